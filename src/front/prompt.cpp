@@ -1,0 +1,96 @@
+#include "front/prompt.h"
+
+namespace tav {
+namespace {
+
+constexpr std::size_t kLongestReply = 255;
+
+std::string WithoutTrailingSpaces(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+// Reads one reply with echo and editing. Returns nothing when Ctrl-C was pressed.
+std::optional<std::string> ReadReply(Services& services) {
+  std::string reply;
+  for (;;) {
+    int key = services.keyboard.ReadKey();
+    switch (key) {
+      case kKeyEnter:
+        services.console.LineBreak();
+        return reply;
+      case kKeyBreak:
+        return std::nullopt;
+      case kKeyBackspace:
+        if (!reply.empty()) {
+          reply.pop_back();
+          services.console.EraseLeft();
+        }
+        break;
+      case kKeyOther:
+        break;
+      default:
+        if (reply.size() >= kLongestReply) {
+          services.console.Bell();
+        } else {
+          reply.push_back(static_cast<char>(key));
+          services.console.Write(std::string_view(&reply.back(), 1));
+        }
+    }
+  }
+}
+
+}  // namespace
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::optional<std::string> ReplyValue(std::string_view reply) {
+  std::size_t start = reply.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::string();
+  std::string_view rest = reply.substr(start);
+  if (rest.front() == '"') {
+    std::size_t close = rest.find('"', 1);
+    if (close == std::string_view::npos) return std::string(rest.substr(1));
+    if (rest.find_first_not_of(' ', close + 1) != std::string_view::npos) return std::nullopt;
+    return std::string(rest.substr(1, close - 1));
+  }
+  if (rest.find(',') != std::string_view::npos) return std::nullopt;
+  return WithoutTrailingSpaces(rest);
+}
+
+FileName AskFileName(Services& services) {
+  Console& console = services.console;
+  console.WriteLine("Enter path and name of the file to be listed, return for Help.");
+  for (;;) {
+    console.Write("--> ");
+    std::optional<std::string> reply = ReadReply(services);
+    if (!reply) {
+      services.keyboard.DiscardTyped();
+      console.Write("*Break*");
+      if (!services.keyboard.IsRedirected() && console.IsScreen()) HitAnyKeyToReturn(services);
+      throw EndProgram{0};
+    }
+    if (std::optional<std::string> value = ReplyValue(*reply)) {
+      return FileName{UpperCase(*value), *value};
+    }
+    console.LineBreak();
+    console.WriteLine("Redo from start");
+  }
+}
+
+void HitAnyKeyToReturn(Services& services) {
+  services.console.LineBreak();
+  services.console.Write("Hit any key to return to system");
+  services.keyboard.DiscardTyped();
+  services.keyboard.WaitKey();
+  services.keyboard.DiscardTyped();
+  services.console.LineBreak();
+}
+
+}  // namespace tav

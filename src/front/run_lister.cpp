@@ -1,0 +1,83 @@
+#include "front/run_lister.h"
+
+#include "front/command_line.h"
+#include "front/help.h"
+#include "front/listing_settings.h"
+#include "front/options.h"
+#include "front/prompt.h"
+#include "listing/listing_run.h"
+#include "platform/failure.h"
+
+#include <new>
+
+namespace tav {
+namespace {
+
+constexpr int kFailureExitCode = 255;
+
+void WriteBanner(Console& console) {
+  console.LineBreak();
+  console.WriteLine("             TAV Source Lister - Extended Version 1.01");
+  console.WriteLine("  A paginating lister for BASIC and C sources, for POSIX terminals and printers");
+  console.LineBreak();
+}
+
+void Run(const std::vector<std::string>& arguments, Services& services) {
+  WriteBanner(services.console);
+  ListingSettings settings;
+  ListingState state;
+  CommandSplit split = SplitCommandText(FormCommandText(arguments));
+  if (!split.optionText.empty()) ParseOptions(split.optionText, settings, services.console);
+  FileName fileName = split.fileName;
+  if (fileName.Empty()) {
+    fileName = AskFileName(services);
+    if (fileName.Empty()) ShowHelp(services.console);
+  }
+  ListingServices listingServices{services.console, services.clock, services.devices};
+  RunListing(fileName.shown, fileName.typed, settings, state, listingServices);
+}
+
+// The failure stop: the report, then (with neither side redirected) one key.
+int StopOnFailure(const Failure& failure, Services& services) {
+  Console& console = services.console;
+  console.LineBreak();
+  console.Write(failure.message);
+  console.Write(" in module TAV_LST1 at address ");
+  console.Write(OperationAddress(failure.operation));
+  console.LineBreak();
+  if (!services.keyboard.IsRedirected() && console.IsScreen()) {
+    try {
+      HitAnyKeyToReturn(services);
+    } catch (const Failure&) {
+      // The keyboard failed while waiting: nothing more can be asked of the user.
+    }
+  }
+  console.FlushQuietly();
+  return kFailureExitCode;
+}
+
+}  // namespace
+
+int RunLister(const std::vector<std::string>& arguments, Services& services) {
+  try {
+    try {
+      Run(arguments, services);
+    } catch (const EndProgram& end) {
+      services.console.Flush();
+      return end.exitCode;
+    }
+    services.console.Flush();
+    return 0;
+  } catch (const Failure& failure) {
+    try {
+      return StopOnFailure(failure, services);
+    } catch (const Failure&) {
+      services.console.FlushQuietly();
+      return kFailureExitCode;
+    }
+  } catch (const std::bad_alloc&) {
+    return StopOnFailure(Failure("Out of memory", Operation::kOutOfMemory), services);
+  }
+}
+
+}  // namespace tav

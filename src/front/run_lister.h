@@ -1,0 +1,15 @@
+// The program: banner, command line, options, prompt, help, the listing, the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "front/services.h"
+
+namespace tav {
+
+// Runs the whole program on `arguments` (argv without the program name) and returns its
+// exit code: 0 for every ordinary end, 255 after a failure stop.
+int RunLister(const std::vector<std::string>& arguments, Services& services);
+
+}  // namespace tav

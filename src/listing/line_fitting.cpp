@@ -1,0 +1,95 @@
+#include "listing/line_fitting.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tav {
+namespace {
+
+// Writes the first `count` characters of `text` (fewer if it is shorter).
+void WriteLeading(OutputChannel& output, const LineText& text, std::size_t count) {
+  count = std::min(count, text.Length());
+  std::size_t blanks = std::min(count, text.Indent());
+  WriteSpaces(output, blanks);
+  if (count > blanks) output.Write(text.Rest().substr(0, count - blanks));
+}
+
+}  // namespace
+
+CharClasses::CharClasses(const ListingSettings& settings) {
+  for (char c : settings.breakAfterChars) flags_[Index(c)] |= kAfter;
+  for (char c : settings.breakBeforeChars) flags_[Index(c)] |= kBefore | kIndent;
+  flags_[Index('\'')] |= kIndent;
+  flags_[Index(' ')] |= kIndent;
+}
+
+void WriteSpaces(OutputChannel& output, std::size_t count) {
+  static const std::string kSpaces(256, ' ');
+  while (count > 0) {
+    std::size_t chunk = std::min(count, kSpaces.size());
+    output.Write(std::string_view(kSpaces).substr(0, chunk));
+    count -= chunk;
+  }
+}
+
+void FitOrSplit(ListingContext& context) {
+  LineText& text = context.state.currentText;
+  const auto& settings = context.settings;
+  if (static_cast<std::int64_t>(text.Length()) + settings.PrefixWidth() < settings.lineWidth) {
+    WriteLeading(context.output, text, text.Length());
+    context.output.EndLine();
+    text.Clear();
+    return;
+  }
+  SplitSegment(context);
+  text.RemoveTrailingSpaces();
+  if (!text.Empty()) context.state.moreToPrint = 1;
+}
+
+void SplitSegment(ListingContext& context) {
+  LineText& text = context.state.currentText;
+  const ListingSettings& settings = context.settings;
+  const CharClasses& classes = context.classes;
+  const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();
+  const std::int64_t lineWidth = settings.lineWidth;
+
+  std::int64_t length = 0;
+  std::int64_t runEnd = 1;
+  for (;;) {
+    length = static_cast<std::int64_t>(text.Length());
+    runEnd = 1;
+    if (settings.autoIndent) {
+      while (runEnd <= length && classes.Indentation(text.At(runEnd)) && runEnd < lineWidth) {
+        ++runEnd;
+      }
+    }
+    // A run that leaves no room for text is dropped, delimiters and all.
+    if (availableWidth > runEnd || runEnd == 1) break;
+    text.DropFront(runEnd - 1);
+  }
+
+  std::int64_t cutPosition = 0;
+  for (std::int64_t k = availableWidth; k >= runEnd; --k) {
+    char c = k > length ? ' ' : text.At(k);
+    if (c == ' ' || classes.BreakAfter(c)) {
+      cutPosition = k;
+      break;
+    }
+    if (classes.BreakBefore(c)) {
+      cutPosition = k - 1;
+      break;
+    }
+  }
+  std::int64_t n = cutPosition > 0 ? cutPosition : availableWidth;
+  if (n < runEnd) n = runEnd;
+
+  WriteLeading(context.output, text, n);
+  context.output.EndLine();
+  if (length > n) {
+    text.Continue(runEnd - 1, n + 1);
+  } else {
+    text.Clear();
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,17 @@
+// Fitting one output line, and splitting a text too long for it.
+#pragma once
+
+#include "listing/listing_context.h"
+
+namespace tav {
+
+// Prints one segment of `currentText` (the margin and prefix are already written) and
+// ends the line. A text that fits is printed whole; otherwise SplitSegment prints the
+// part up to a break and leaves the indented rest in `currentText`, with `moreToPrint` 1.
+void FitOrSplit(ListingContext& context);
+
+// Prints the part of `currentText` up to the break chosen at or before the available
+// width, and leaves "indentation + rest" in `currentText`.
+void SplitSegment(ListingContext& context);
+
+}  // namespace tav

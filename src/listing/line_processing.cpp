@@ -1,0 +1,124 @@
+#include "listing/line_processing.h"
+
+#include <cstring>
+
+#include "listing/line_fitting.h"
+#include "listing/numeric_field.h"
+#include "listing/page_header.h"
+
+namespace tav {
+namespace {
+
+constexpr char kTab = '\t';
+constexpr char kFormFeed = '\f';
+
+// The running line number on the console while printing, overwriting itself.
+void ShowProgress(ListingContext& context) {
+  Console& console = context.console;
+  CursorPosition cursor = console.GetCursor();
+  console.Write(RightAligned(context.state.lineNumber, 5).View());
+  console.MoveCursorHidden(cursor);
+}
+
+void WriteNumberPrefix(ListingContext& context) {
+  ListingState& state = context.state;
+  if (state.lastNumberedLine != state.lineNumber) {
+    state.lastNumberedLine = state.lineNumber;
+    context.output.Write(RightAligned(state.lineNumber, 5).View());
+    context.output.Write(" ");
+    context.output.Write(RightAligned(state.levelNumber, 2).View());
+    context.output.Write(": ");
+  } else {
+    context.output.Write("       +: ");
+  }
+}
+
+// The first form feed of a fresh text becomes a blank and requests a page break; what
+// follows it waits in `pendingText` for the next page.
+void HandleFormFeed(ListingState& state) {
+  LineText& text = state.currentText;
+  std::string_view rest = text.Rest();
+  const void* found = std::memchr(rest.data(), kFormFeed, rest.size());
+  if (found == nullptr) return;
+  std::size_t f = static_cast<const char*>(found) - rest.data() + 1;
+  text.SetAt(f, ' ');
+  state.pageBreak = PageBreakState::kRequested;
+  TextSpan span = text.Span();
+  if (f == rest.size()) {
+    state.hasPending = 0;
+    return;
+  }
+  TextSpan pending{span.begin + f, span.end};
+  while (pending.begin < pending.end && text.View({pending.begin, pending.begin + 1})[0] == ' ') {
+    ++pending.begin;
+  }
+  while (pending.end > pending.begin && text.View({pending.end - 1, pending.end})[0] == ' ') {
+    --pending.end;
+  }
+  state.pendingText = pending;
+  state.hasPending = pending.Empty() ? 0 : 1;
+  text.Select({span.begin, span.begin + f});
+}
+
+}  // namespace
+
+void ExpandTabs(ListingContext& context) {
+  LineText& text = context.state.currentText;
+  std::string_view rest = text.Rest();
+  if (std::memchr(rest.data(), kTab, rest.size()) == nullptr) return;
+  std::string& out = context.scratch;
+  out.clear();
+  const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != kTab) continue;
+    out.append(rest.data() + runStart, i - runStart);
+    runStart = i + 1;
+    if (i == 0 || i + 1 != rest.size()) out.append(tabWidth, ' ');
+  }
+  out.append(rest.data() + runStart, rest.size() - runStart);
+  std::swap(out, text.Buffer());
+  text.Reset();
+}
+
+void PrintSourceLine(ListingContext& context) {
+  const ListingSettings& settings = context.settings;
+  ListingState& state = context.state;
+  const bool showProgress = !settings.ToScreen() && context.console.IsScreen();
+
+  // Only the line's own text can hold tabs, and only a fresh text (the line, or the text
+  // after a form feed) can hold a form feed: continuations are parts of those.
+  ExpandTabs(context);
+  bool freshText = true;
+  for (;;) {
+    if (showProgress) ShowProgress(context);
+    state.moreToPrint = 0;
+    ++state.linesOnPage;
+    if (state.linesOnPage > settings.pageLength || state.pageBreak == PageBreakState::kRequested ||
+        state.pageNumber == 0) {
+      PrintPageHeader(context);
+    }
+    if (settings.leftMargin > 0) WriteSpaces(context.output, settings.leftMargin);
+    if (settings.showNumbers) WriteNumberPrefix(context);
+    if (freshText) {
+      HandleFormFeed(state);
+      freshText = false;
+    }
+    state.moreToPrint = 0;
+    FitOrSplit(context);
+    if (state.moreToPrint) {
+      if (state.pageBreak == PageBreakState::kRequested) state.pageBreak = PageBreakState::kDeferred;
+      continue;
+    }
+    if (state.pageBreak == PageBreakState::kDeferred) state.pageBreak = PageBreakState::kRequested;
+    if (state.hasPending) {
+      state.currentText.Select(state.pendingText);
+      state.hasPending = 0;
+      freshText = true;
+      continue;
+    }
+    return;
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,18 @@
+// One source line printed as one or more listing lines (segments).
+#pragma once
+
+#include "listing/listing_context.h"
+
+namespace tav {
+
+// Prints `currentText` as the line `lineNumber`: for every segment it counts the page,
+// starts a new page when the page is full or a break was requested, writes the margin
+// and the number prefix and fits the text. Tabs become blanks; a form feed starts a new
+// page after the current one, where the rest of the line continues.
+void PrintSourceLine(ListingContext& context);
+
+// Expands the tabs of `currentText`: a tab becomes `tabWidth` blanks, except that a tab
+// that is the last character (and not the first) is removed.
+void ExpandTabs(ListingContext& context);
+
+}  // namespace tav

@@ -1,0 +1,43 @@
+// What the engine's routines share while one listing runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "front/listing_settings.h"
+#include "platform/console.h"
+#include "platform/output_channel.h"
+
+namespace tav {
+
+// Membership of every byte in the break and indentation sets, looked up once per byte.
+class CharClasses {
+ public:
+  explicit CharClasses(const ListingSettings& settings);
+  bool BreakAfter(char c) const { return flags_[Index(c)] & kAfter; }
+  bool BreakBefore(char c) const { return flags_[Index(c)] & kBefore; }
+  bool Indentation(char c) const { return flags_[Index(c)] & kIndent; }
+
+ private:
+  enum : std::uint8_t { kAfter = 1, kBefore = 2, kIndent = 4 };
+  static std::size_t Index(char c) { return static_cast<unsigned char>(c); }
+  std::array<std::uint8_t, 256> flags_{};
+};
+
+struct ListingContext {
+  const ListingSettings& settings;
+  ListingState& state;
+  OutputChannel& output;
+  Console& console;
+  CharClasses classes{settings};
+  std::string scratch;  // reused by tab expansion
+
+  ListingContext(const ListingSettings& s, ListingState& st, OutputChannel& out, Console& con)
+      : settings(s), state(st), output(out), console(con) {}
+};
+
+// Writes `count` spaces to the listing.
+void WriteSpaces(OutputChannel& output, std::size_t count);
+
+}  // namespace tav

@@ -1,0 +1,84 @@
+#include "listing/listing_run.h"
+
+#include <memory>
+
+#include "listing/line_processing.h"
+#include "listing/listing_context.h"
+#include "listing/numeric_field.h"
+#include "listing/source_reader.h"
+#include "platform/failure.h"
+
+namespace tav {
+namespace {
+
+constexpr int kScreenWidth = 80;
+
+// Makes the line just read the current text: trailing blanks removed, or one blank.
+void TakeLine(LineText& text) {
+  text.Reset();
+  text.RemoveTrailingSpaces();
+}
+
+}  // namespace
+
+std::string HeaderText(std::string_view fileName, const LocalTime& now) {
+  std::string text(fileName);
+  text += "  ";
+  text += TwoDigit(now.month).View();
+  text += '-';
+  text += TwoDigit(now.day).View();
+  text += '-';
+  text += RightAligned(now.year, 4).View();
+  text += ' ';
+  text += TwoDigit(now.hour).View();
+  text += ':';
+  text += TwoDigit(now.minute).View();
+  text += ':';
+  text += TwoDigit(now.second).View();
+  return text;
+}
+
+void RunListing(std::string_view fileName, std::string_view openName,
+                const ListingSettings& settings, ListingState& state, ListingServices& services) {
+  state.headerText = HeaderText(fileName, services.clock.Now());
+  services.console.WriteLine(state.headerText);
+
+  std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
+  state.fileStamp = input->ReadFileStamp();
+  std::unique_ptr<OutputChannel> output = services.devices.OpenChannel(
+      settings.outputDevice, settings.ToScreen() ? kScreenWidth : settings.lineWidth, fileName);
+
+  ListingContext context(settings, state, *output, services.console);
+  SourceReader reader(*input);
+  LineText& text = state.currentText;
+  if (!reader.ReadLine(text.Buffer())) {
+    throw Failure("Input past end of file", Operation::kReadInput);
+  }
+  while (!reader.AtEnd()) {
+    ++state.lineNumber;
+    TakeLine(text);
+    if (text.Empty()) text.Assign(" ");
+    PrintSourceLine(context);
+    text.Clear();
+    reader.ReadLine(text.Buffer());
+  }
+  // The last line is listed only when it holds more than blanks, and then on the page
+  // the line before it is on, whatever break that line requested.
+  TakeLine(text);
+  if (!text.Empty()) {
+    state.pageBreak = PageBreakState::kNone;
+    ++state.lineNumber;
+    PrintSourceLine(context);
+  }
+
+  if (settings.ToScreen()) services.console.PauseScreen();
+  output->Write("\f");
+  output->EndLine();
+  output->Flush();
+  input.reset();
+  services.console.WriteLine(std::string("Print of file ") + std::string(fileName) +
+                             " is complete.");
+  output->Close();
+}
+
+}  // namespace tav

@@ -1,0 +1,15 @@
+// The top of a page: pause (screen), form feed (pages after the first), the "Page" line,
+// and on page 1 the file's date and time.
+#pragma once
+
+#include "listing/listing_context.h"
+
+namespace tav {
+
+// Starts the next page; afterwards `pageBreak` is None and `linesOnPage` 3, or 5 on page 1.
+void PrintPageHeader(ListingContext& context);
+
+// "File Date & Time = MM-DD-YYYY, HH:MM:SS" and a blank line; adds 2 to `linesOnPage`.
+void PrintStampBlock(ListingContext& context);
+
+}  // namespace tav

@@ -1,0 +1,36 @@
+// Opening the input file and the listing output.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "front/listing_settings.h"
+#include "platform/output_channel.h"
+
+namespace tav {
+
+// The open input file, read in large blocks.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `capacity` bytes; 0 at the end of the file. Throws `Failure` on a read error.
+  virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
+  // The file's last-write date and time in local time, seconds at two-second resolution.
+  virtual FileStamp ReadFileStamp() = 0;
+};
+
+// Opens files and devices by name. Exists so that the engine's tests can list from memory
+// into memory; the POSIX implementation is PosixDevices.
+class Devices {
+ public:
+  virtual ~Devices() = default;
+  // Opens `name` for reading; throws `Failure` with the message of the cause.
+  virtual std::unique_ptr<InputFile> OpenInput(std::string_view name) = 0;
+  // Opens "SCRN:" (width 80) or "PRN" (width `lineWidth`, 1 to 255); `title` names the
+  // listing (the print job's title).
+  virtual std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
+                                                     std::string_view title) = 0;
+};
+
+}  // namespace tav

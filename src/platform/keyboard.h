@@ -1,0 +1,30 @@
+// The keyboard: keys from standard input.
+#pragma once
+
+namespace tav {
+
+// Keys that are not plain bytes. A plain key is its byte value, 0 to 255.
+enum Key : int {
+  kKeyEnter = -1,      // CR or LF
+  kKeyBackspace = -2,  // 8 or 127
+  kKeyBreak = -3,      // Ctrl-C
+  kKeyOther = -4,      // an escape sequence (arrow, function key)
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+
+  // The next key of a reply. On redirected input a CR LF pair is one Enter, and input
+  // that ends throws Failure("Input past end of file").
+  virtual int ReadKey() = 0;
+  // Waits for one key without echo; on redirected input reads one byte and does not
+  // wait at its end.
+  virtual void WaitKey() = 0;
+  // Discards keys typed ahead.
+  virtual void DiscardTyped() = 0;
+  // True when standard input is not a terminal.
+  virtual bool IsRedirected() const = 0;
+};
+
+}  // namespace tav

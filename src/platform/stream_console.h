@@ -1,0 +1,36 @@
+// The console when standard output is redirected: text to standard output, each CR and
+// each LF written as CR LF.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace tav {
+
+class StreamConsole final : public Console {
+ public:
+  // `fd` is standard output; `keyboard` answers the pause.
+  StreamConsole(int fd, Keyboard& keyboard) : fd_(fd), keyboard_(keyboard) {}
+  ~StreamConsole() override { FlushQuietly(); }
+
+  void Write(std::string_view text) override;
+  void EraseLeft() override { Write("\b \b"); }
+  // A bell would only be a stray byte in a file.
+  void Bell() override {}
+  CursorPosition GetCursor() override { return {}; }
+  void MoveCursorHidden(CursorPosition) override {}
+  void PauseScreen() override;
+  bool IsScreen() const override { return false; }
+  void Flush() override;
+  void FlushQuietly() noexcept override;
+
+ private:
+  int fd_;
+  Keyboard& keyboard_;
+  std::string buffer_;
+  bool broken_ = false;  // standard output refused a write: nothing more goes there
+};
+
+}  // namespace tav

@@ -1,0 +1,46 @@
+#include "platform/stream_keyboard.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include "platform/failure.h"
+
+namespace tav {
+
+int StreamKeyboard::ReadByte() {
+  if (console_ != nullptr) console_->Flush();
+  for (;;) {
+    unsigned char byte;
+    ssize_t n = read(fd_, &byte, 1);
+    if (n == 1) {
+      bool skip = afterCarriageReturn_ && byte == '\n';
+      afterCarriageReturn_ = byte == '\r';
+      if (skip) continue;
+      return byte;
+    }
+    if (n == 0) return -1;
+    if (errno != EINTR) throw Failure("Device I/O error", Operation::kReadKeyboard);
+  }
+}
+
+int StreamKeyboard::ReadKey() {
+  int byte = ReadByte();
+  switch (byte) {
+    case -1:
+      throw Failure("Input past end of file", Operation::kReadKeyboard);
+    case '\r':
+    case '\n':
+      return kKeyEnter;
+    case 8:
+    case 127:
+      return kKeyBackspace;
+    case 3:
+      return kKeyBreak;
+    default:
+      return byte;
+  }
+}
+
+void StreamKeyboard::WaitKey() { ReadByte(); }
+
+}  // namespace tav

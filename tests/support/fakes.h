@@ -1,0 +1,144 @@
+// In-memory stand-ins for the platform interfaces, for the engine's and front end's tests.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "front/services.h"
+#include "platform/failure.h"
+
+namespace tav::testing {
+
+// Collects the listing's bytes; line ends are written as "\n" and Ctrl-Z is kept, so that
+// tests see exactly what the engine asked for.
+class CollectingChannel final : public OutputChannel {
+ public:
+  explicit CollectingChannel(std::string& bytes) : bytes_(bytes) {}
+  void Write(std::string_view text) override { bytes_.append(text); }
+  void EndLine() override { bytes_ += '\n'; }
+  void Flush() override {}
+  void Close() override { bytes_ += "<closed>"; }
+
+ private:
+  std::string& bytes_;
+};
+
+// Records console text; "\r" line ends become "\n", the pause shows as "<pause>".
+class RecordingConsole final : public Console {
+ public:
+  std::string text;
+  bool isScreen = false;
+  CursorPosition cursor;
+  Keyboard* keyboard = nullptr;  // the pause waits on it when set
+
+  void Write(std::string_view t) override {
+    for (char c : t) text += c == '\r' ? '\n' : c;
+  }
+  void EraseLeft() override { text += "<bs>"; }
+  void Bell() override { text += "<bell>"; }
+  CursorPosition GetCursor() override { return cursor; }
+  void MoveCursorHidden(CursorPosition p) override {
+    text += "<at " + std::to_string(p.row) + "," + std::to_string(p.column) + ">";
+  }
+  void PauseScreen() override {
+    text += "<pause>";
+    if (keyboard != nullptr) keyboard->WaitKey();
+  }
+  bool IsScreen() const override { return isScreen; }
+  void Flush() override {}
+  void FlushQuietly() noexcept override {}
+};
+
+// Plays back keys; when they run out, a redirected keyboard fails as redirected input does.
+class ScriptedKeyboard final : public Keyboard {
+ public:
+  std::deque<int> keys;
+  bool redirected = true;
+  int waits = 0;
+
+  void Type(std::string_view text) {
+    for (char c : text) {
+      if (c == '\r' || c == '\n') {
+        keys.push_back(kKeyEnter);
+      } else {
+        keys.push_back(static_cast<unsigned char>(c));
+      }
+    }
+  }
+  int ReadKey() override {
+    if (keys.empty()) throw Failure("Input past end of file", Operation::kReadKeyboard);
+    int key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  void WaitKey() override {
+    ++waits;
+    if (!keys.empty()) keys.pop_front();
+  }
+  void DiscardTyped() override {}
+  bool IsRedirected() const override { return redirected; }
+};
+
+class FixedClock final : public Clock {
+ public:
+  LocalTime now{1991, 12, 22, 9, 5, 7};
+  LocalTime Now() override { return now; }
+};
+
+class MemoryInput final : public InputFile {
+ public:
+  MemoryInput(std::string bytes, FileStamp stamp, std::size_t chunk)
+      : bytes_(std::move(bytes)), stamp_(stamp), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    std::size_t n = std::min({capacity, chunk_, bytes_.size() - position_});
+    bytes_.copy(buffer, n, position_);
+    position_ += n;
+    return n;
+  }
+  FileStamp ReadFileStamp() override { return stamp_; }
+
+ private:
+  std::string bytes_;
+  FileStamp stamp_;
+  std::size_t chunk_;
+  std::size_t position_ = 0;
+};
+
+// Files by name; one output channel collecting into `listing`.
+class MemoryDevices final : public Devices {
+ public:
+  std::map<std::string, std::string> files;
+  FileStamp stamp{12, 21, 1991, 17, 33, 0};
+  std::size_t chunk = 1 << 16;  // how much each read returns
+  std::string listing;
+  std::string openedDevice;
+  int openedWidth = 0;
+
+  std::unique_ptr<InputFile> OpenInput(std::string_view name) override {
+    auto it = files.find(std::string(name));
+    if (it == files.end()) throw Failure("File not found", Operation::kOpenInput);
+    return std::make_unique<MemoryInput>(it->second, stamp, chunk);
+  }
+  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int width,
+                                             std::string_view) override {
+    openedDevice = std::string(device);
+    openedWidth = width;
+    return std::make_unique<CollectingChannel>(listing);
+  }
+};
+
+// Everything a run needs, wired together.
+struct FakePlatform {
+  RecordingConsole console;
+  ScriptedKeyboard keyboard;
+  FixedClock clock;
+  MemoryDevices devices;
+  Services services{console, keyboard, clock, devices};
+  FakePlatform() { console.keyboard = &keyboard; }
+};
+
+}  // namespace tav::testing

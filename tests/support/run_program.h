@@ -1,0 +1,52 @@
+// Runs the real program as a child process: arguments, environment, standard input bytes,
+// and what it wrote to standard output, with its exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tav::testing {
+
+struct ProgramRun {
+  std::vector<std::string> arguments;     // after the program name
+  std::vector<std::string> environment;   // "NAME=value", added to a small clean set
+  std::string input;                      // standard input (a pipe); closed after it
+  bool closeInput = false;                // run with standard input closed instead
+  std::string workingDirectory;           // empty: the test's own
+  int timeoutSeconds = 20;
+};
+
+struct ProgramResult {
+  int exitCode = -1;     // -1 when killed by a signal or the timeout
+  int signal = 0;
+  std::string output;    // standard output
+  std::string errors;    // standard error
+};
+
+// Runs `path` (default: the built tav_lst) with no controlling terminal, TZ=UTC and the
+// clock fixed at 1991-12-22 09:05:07 through faketime when it is installed.
+ProgramResult RunProgram(const ProgramRun& run, const std::string& path = TAV_LST_PATH);
+
+// True when faketime's preload library is installed.
+bool HaveFakeTime();
+
+// A fresh temporary directory, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // Writes `bytes` to `name` in the directory and sets its modification time to the
+  // given local time (TZ=UTC in the tests); returns the full path.
+  std::string Write(const std::string& name, const std::string& bytes,
+                    const std::string& mtime = "1991-12-21 17:33:00");
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace tav::testing
