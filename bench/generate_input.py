@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Writes the benchmark inputs: deterministic, seeded, about 1.15 million lines of 50 MiB.
+
+  generate_input.py OUT_DIR    writes basic_lf.bas, c_lf.c and basic_crlf.bas (if missing)
+
+One line in ten is longer than 80 columns; lines are indented with blanks and tabs; a
+form feed stands in about one line in 4000. The random source is a fixed xorshift, so
+every Python version writes the same bytes.
+"""
+import os
+import sys
+
+TARGET = 50 * 1024 * 1024
+
+
+class Random:
+    def __init__(self, seed):
+        self.state = seed
+
+    def next(self):
+        x = self.state
+        x ^= (x << 13) & 0xFFFFFFFFFFFFFFFF
+        x ^= x >> 7
+        x ^= (x << 17) & 0xFFFFFFFFFFFFFFFF
+        self.state = x
+        return x
+
+    def below(self, n):
+        return self.next() % n
+
+    def pick(self, items):
+        return items[self.next() % len(items)]
+
+
+BASIC_WORDS = ["PRINT", "IF", "THEN", "GOTO", "GOSUB", "FOR", "NEXT", "LET", "INPUT",
+               "RETURN", "DIM", "REM", "AND", "OR", "ON", "TO", "STEP", "READ", "DATA"]
+BASIC_TERMS = ["A", "B1", "X$", "N%", "Q(I)", "LEN(A$)", "MID$(S$,I,1)", "INT(RND(1)*6)",
+               "\"HELLO, WORLD\"", "\"SCORE: \"", "3.14159", "100", "0", "K!", "Z&"]
+BASIC_OPS = [" = ", " + ", " - ", " * ", "/", "; ", ", ", ":", " < ", " > ", "^"]
+
+C_WORDS = ["if", "for", "while", "return", "static", "int", "char", "const", "unsigned",
+           "struct", "else", "switch", "case", "break", "sizeof", "void", "size_t"]
+C_TERMS = ["buffer[i]", "count", "p->next", "*dst++", "(size_t)n", "0x7f", "NULL",
+           "strlen(name)", "\"%s: %d\\n\"", "errno", "flags & MASK", "'\\0'", "len % 8"]
+C_OPS = [" = ", " + ", " - ", " * ", " / ", ", ", "; ", " == ", " != ", " && ", " || ",
+         " < ", "->", " % ", " & ", " | "]
+
+
+def words(rng, length, vocab, terms, ops):
+    parts = []
+    size = 0
+    while size < length:
+        r = rng.below(3)
+        piece = rng.pick(vocab if r == 0 else terms) + (rng.pick(ops) if r else " ")
+        parts.append(piece)
+        size += len(piece)
+    return "".join(parts)[:length].rstrip() or "X"
+
+
+def text_length(rng):
+    # One line in ten is long (81 to 200 columns), the rest 4 to 63.
+    if rng.below(10) == 0:
+        return 81 + rng.below(120)
+    return 4 + rng.below(60)
+
+
+def basic_line(rng, number):
+    length = text_length(rng)
+    indent = rng.pick(["", "", " ", "  ", "\t", "    "])
+    head = "%d %s" % (number, indent)
+    body = words(rng, max(1, length - len(head)), BASIC_WORDS, BASIC_TERMS, BASIC_OPS)
+    if rng.below(12) == 0:
+        body = body.replace(" ", "\t", 1)
+    return head + body
+
+
+def c_line(rng, depth):
+    length = text_length(rng) + 2
+    indent = rng.pick(["\t" * depth, "    " * depth, "  " * depth])
+    r = rng.below(20)
+    if r == 0:
+        return indent + "/* " + words(rng, max(1, length - 6), C_WORDS, C_TERMS, C_OPS) + " */"
+    if r == 1:
+        return ""
+    body = words(rng, max(1, length - len(indent) - 1), C_WORDS, C_TERMS, C_OPS)
+    return indent + body + rng.pick([";", ";", " {", "", ")"])
+
+
+def generate(path, make_line, seed):
+    rng = Random(seed)
+    size = 0
+    number = 0
+    depth = 1
+    chunk = []
+    with open(path + ".tmp", "wb") as out:
+        while size < TARGET:
+            number += 1
+            if make_line is basic_line:
+                line = basic_line(rng, number * 10)
+            else:
+                depth = max(0, min(5, depth + rng.below(3) - 1))
+                line = c_line(rng, depth)
+            if rng.below(4000) == 0:
+                cut = rng.below(len(line) + 1)
+                line = line[:cut] + "\f" + line[cut:]
+            data = (line + "\n").encode("latin-1")
+            chunk.append(data)
+            size += len(data)
+            if len(chunk) >= 4096:
+                out.write(b"".join(chunk))
+                chunk = []
+        out.write(b"".join(chunk))
+    os.replace(path + ".tmp", path)
+    return number
+
+
+def main():
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "out")
+    os.makedirs(out_dir, exist_ok=True)
+    for name, make_line, seed in [("basic_lf.bas", basic_line, 12345), ("c_lf.c", c_line, 67890)]:
+        path = os.path.join(out_dir, name)
+        if not os.path.exists(path):
+            lines = generate(path, make_line, seed)
+            print("generated %s: %d lines, %d bytes" % (path, lines, os.path.getsize(path)))
+    # The same BASIC text with CR LF line ends.
+    source = os.path.join(out_dir, "basic_lf.bas")
+    path = os.path.join(out_dir, "basic_crlf.bas")
+    if not os.path.exists(path):
+        with open(source, "rb") as f:
+            data = f.read().replace(b"\n", b"\r\n")
+        with open(path + ".tmp", "wb") as f:
+            f.write(data)
+        os.replace(path + ".tmp", path)
+        print("generated %s: %d bytes" % (path, len(data)))
+
+
+if __name__ == "__main__":
+    main()
