@@ -1,0 +1,47 @@
+#include "platform/printer_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tav {
+namespace {
+
+std::string Taken(PrinterBytes& bytes) { return std::string(bytes.Data(), bytes.Size()); }
+
+TEST(PrinterBytesTest, DropsCtrlZWhereverItStands) {
+  PrinterBytes bytes;
+  bytes.Append("\x1a" "AB");
+  bytes.Append("\x1a");
+  bytes.Append("C\x1a\x1a" "D\x1a");
+  EXPECT_EQ(Taken(bytes), "ABCD");
+  // Taking the block twice drops nothing more.
+  EXPECT_EQ(Taken(bytes), "ABCD");
+  bytes.Append(std::string("E\0\x1a" "F", 4));
+  EXPECT_EQ(Taken(bytes), std::string("ABCDE\0F", 7));
+}
+
+TEST(PrinterBytesTest, KeepsEveryOtherByteAndStartsEmptyAfterClear) {
+  PrinterBytes bytes;
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  bytes.Append(all);
+  std::string expected = all;
+  expected.erase(26, 1);
+  EXPECT_EQ(Taken(bytes), expected);
+  bytes.Clear();
+  EXPECT_EQ(bytes.Size(), 0u);
+  bytes.Append("\x1a" "X");
+  EXPECT_EQ(Taken(bytes), "X");
+}
+
+TEST(PrinterBytesTest, IsFullFromOneBlockOn) {
+  PrinterBytes bytes;
+  bytes.Append(std::string(PrinterBytes::kBlockSize - 1, 'x'));
+  EXPECT_FALSE(bytes.Full());
+  bytes.Append("\r\n");
+  EXPECT_TRUE(bytes.Full());
+}
+
+}  // namespace
+}  // namespace tav
