@@ -133,7 +133,7 @@ arch=$(dpkg --print-architecture)
 [[ "$(field Recommends)" == *libcups2* ]] || fail "Recommends: $(field Recommends)"
 depends=$(field Depends)
 # The package names in Depends, one a line, without versions.
-tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | sed '/^$/d' >"$scratch/depends"
+tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | sed '/^$/d' >"$scratch/depends"
 [[ "$depends" == *libcups* ]] && fail "libcups is loaded on demand, yet Depends: $depends"
 
 # Contents: the program and its compressed page, and nothing else but directories.
@@ -172,8 +172,9 @@ while IFS= read -r soname; do
   package=$(owner "$path") || { fail "no package owns $path ($soname)"; continue; }
   grep -qxF -- "$package" "$scratch/depends" || fail "Depends lacks $package ($soname): $depends"
 done <"$scratch/needed"
-grep -qx libc6 "$scratch/depends" && grep -qxF libstdc++6 "$scratch/depends" ||
-  fail "Depends: $depends"
+for package in libc6 libstdc++6; do
+  grep -qxF "$package" "$scratch/depends" || fail "Depends lacks $package: $depends"
+done
 
 # The package would install here (simulated: nothing changes on the machine).
 if command -v apt-get >/dev/null; then
