@@ -24,10 +24,17 @@ void WriteNumberPrefix(ListingContext& context) {
   ListingState& state = context.state;
   if (state.lastNumberedLine != state.lineNumber) {
     state.lastNumberedLine = state.lineNumber;
-    context.output.Write(RightAligned(state.lineNumber, 5).View());
-    context.output.Write(" ");
-    context.output.Write(RightAligned(state.levelNumber, 2).View());
-    context.output.Write(": ");
+    // Put together first: one write per prefix rather than four.
+    const NumberText number = RightAligned(state.lineNumber, 5);
+    const NumberText level = RightAligned(state.levelNumber, 2);
+    char prefix[64];
+    std::size_t length = 0;
+    for (std::string_view part : {number.View(), std::string_view(" "), level.View(),
+                                  std::string_view(": ")}) {
+      std::memcpy(prefix + length, part.data(), part.size());
+      length += part.size();
+    }
+    context.output.Write(std::string_view(prefix, length));
   } else {
     context.output.Write("       +: ");
   }
@@ -84,14 +91,13 @@ void ExpandTabs(ListingContext& context) {
 void PrintSourceLine(ListingContext& context) {
   const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
-  const bool showProgress = !settings.ToScreen() && context.console.IsScreen();
 
   // Only the line's own text can hold tabs, and only a fresh text (the line, or the text
   // after a form feed) can hold a form feed: continuations are parts of those.
   ExpandTabs(context);
   bool freshText = true;
   for (;;) {
-    if (showProgress) ShowProgress(context);
+    if (context.showProgress) ShowProgress(context);
     state.moreToPrint = 0;
     ++state.linesOnPage;
     if (state.linesOnPage > settings.pageLength || state.pageBreak == PageBreakState::kRequested ||

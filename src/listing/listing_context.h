@@ -31,6 +31,8 @@ struct ListingContext {
   OutputChannel& output;
   Console& console;
   CharClasses classes{settings};
+  // The running line number on the console: while printing, when the console is the screen.
+  const bool showProgress = !settings.ToScreen() && console.IsScreen();
   std::string scratch;  // reused by tab expansion
 
   ListingContext(const ListingSettings& s, ListingState& st, OutputChannel& out, Console& con)
