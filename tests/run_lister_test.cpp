@@ -1,0 +1,133 @@
+#include "front/run_lister.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace tav::testing {
+namespace {
+
+constexpr char kBanner[] =
+    "\n             TAV Source Lister - Extended Version 1.01\n"
+    "  A paginating lister for BASIC and C sources, for POSIX terminals and printers\n\n";
+
+TEST(RunListerTest, ListsTheNamedFileAndEndsWithZero) {
+  FakePlatform platform;
+  platform.devices.files["foo.bas"] = "10 END\r\n";
+  EXPECT_EQ(RunLister({"foo.bas", "/nol"}, platform.services), 0);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) +
+                                       "FOO.BAS  12-22-1991 09:05:07\n<pause><pause>"
+                                       "Print of file FOO.BAS is complete.\n");
+  EXPECT_EQ(platform.devices.openedDevice, "SCRN:");
+  EXPECT_EQ(platform.devices.openedWidth, 80);
+  EXPECT_NE(platform.devices.listing.find("\n10 END\n"), std::string::npos);
+}
+
+TEST(RunListerTest, PrinterGetsTheLineWidth) {
+  FakePlatform platform;
+  platform.devices.files["x"] = "A\r\n";
+  EXPECT_EQ(RunLister({"x", "/p", "/w100"}, platform.services), 0);
+  EXPECT_EQ(platform.devices.openedDevice, "PRN");
+  EXPECT_EQ(platform.devices.openedWidth, 100);
+}
+
+TEST(RunListerTest, WidthErrorEndsBeforeAnythingIsOpenedOrAsked) {
+  FakePlatform platform;
+  EXPECT_EQ(RunLister({"/p", "/w20"}, platform.services), 0);
+  EXPECT_EQ(platform.console.text.find("Enter path"), std::string::npos);
+  EXPECT_NE(platform.console.text.find("ERROR 2:\n"), std::string::npos);
+  EXPECT_EQ(platform.devices.openedDevice, "");
+}
+
+TEST(RunListerTest, EmptyReplyShowsHelpWithItsPause) {
+  FakePlatform platform;
+  platform.keyboard.Type("\r");
+  EXPECT_EQ(RunLister({}, platform.services), 0);
+  const std::string& text = platform.console.text;
+  EXPECT_EQ(text.rfind(std::string(kBanner) +
+                           "Enter path and name of the file to be listed, return for Help.\n"
+                           "--> \n"
+                           "-----------------------HELP TAV Source Lister---",
+                       0),
+            0u);
+  EXPECT_NE(text.find("    /m [length] = set left margin to [length] characters\n\n<pause>\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("3 1/2 inch diskettes.\n\n"), std::string::npos);
+}
+
+TEST(RunListerTest, PromptRefusesACommaThenAcceptsAQuotedName) {
+  FakePlatform platform;
+  platform.devices.files["a,b"] = "X\r\n";
+  platform.keyboard.Type("A,B\r\"a,b\"\r");
+  EXPECT_EQ(RunLister({}, platform.services), 0);
+  EXPECT_NE(platform.console.text.find("--> A,B\n\nRedo from start\n--> \"a,b\"\nA,B  12-22"),
+            std::string::npos);
+}
+
+TEST(RunListerTest, PromptEditsAndRefusesA256thCharacter) {
+  FakePlatform platform;
+  platform.devices.files["ab"] = "X\r\n";
+  platform.keyboard.Type("ax");
+  platform.keyboard.keys.push_back(kKeyBackspace);
+  platform.keyboard.Type("b\r");
+  EXPECT_EQ(RunLister({}, platform.services), 0);
+  EXPECT_NE(platform.console.text.find("--> ax<bs>b\nAB  "), std::string::npos);
+
+  FakePlatform full;
+  full.keyboard.Type(std::string(256, 'q'));
+  full.keyboard.Type("\r");
+  RunLister({}, full.services);
+  EXPECT_NE(full.console.text.find(std::string(255, 'q') + "<bell>\n"), std::string::npos);
+}
+
+TEST(RunListerTest, BreakAtThePromptEndsWithZero) {
+  FakePlatform redirected;
+  redirected.keyboard.Type("ab");
+  redirected.keyboard.keys.push_back(kKeyBreak);
+  EXPECT_EQ(RunLister({}, redirected.services), 0);
+  EXPECT_EQ(redirected.console.text.substr(redirected.console.text.size() - 13),
+            "--> ab*Break*");
+
+  FakePlatform terminal;
+  terminal.console.isScreen = true;
+  terminal.keyboard.redirected = false;
+  terminal.keyboard.Type("ab");
+  terminal.keyboard.keys.push_back(kKeyBreak);
+  terminal.keyboard.Type("k");
+  EXPECT_EQ(RunLister({}, terminal.services), 0);
+  EXPECT_NE(terminal.console.text.find("--> ab*Break*\nHit any key to return to system\n"),
+            std::string::npos);
+  EXPECT_EQ(terminal.keyboard.waits, 1);
+}
+
+TEST(RunListerTest, FailureStopReportsAndEndsWith255) {
+  FakePlatform platform;
+  EXPECT_EQ(RunLister({"missing.bas"}, platform.services), 255);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) +
+                                       "MISSING.BAS  12-22-1991 09:05:07\n"
+                                       "\nFile not found in module TAV_LST1 at address 1F3A:0104\n");
+  EXPECT_EQ(platform.keyboard.waits, 0);
+}
+
+TEST(RunListerTest, FailureStopOnATerminalWaitsForAKey) {
+  FakePlatform platform;
+  platform.console.isScreen = true;
+  platform.keyboard.redirected = false;
+  platform.devices.files["e"] = "";
+  EXPECT_EQ(RunLister({"e"}, platform.services), 255);
+  EXPECT_NE(platform.console.text.find("\nInput past end of file in module TAV_LST1 at address "
+                                       "1F3A:0222\n\nHit any key to return to system\n"),
+            std::string::npos);
+  EXPECT_EQ(platform.keyboard.waits, 1);
+}
+
+TEST(RunListerTest, InputEndingDuringThePromptIsAFailure) {
+  FakePlatform platform;
+  platform.keyboard.Type("abc");
+  EXPECT_EQ(RunLister({}, platform.services), 255);
+  EXPECT_NE(platform.console.text.find("--> abc\nInput past end of file in module"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tav::testing
