@@ -9,9 +9,13 @@
 #include "platform/failure.h"
 #include "platform/input_file.h"
 #include "platform/printer_file.h"
+#include "platform/printer_spooler.h"
 #include "platform/screen_channel.h"
+#include "platform/screen_console.h"
 #include "platform/stream_console.h"
 #include "platform/stream_keyboard.h"
+#include "platform/terminal.h"
+#include "platform/terminal_keyboard.h"
 
 namespace tav {
 namespace {
@@ -20,6 +24,31 @@ constexpr char kPrinterVariable[] = "TAV_LST_PRN";
 
 bool IsScreenDevice(std::string_view name) { return name == "SCRN:"; }
 
+// The console on redirected standard output. A listing on "SCRN:" still goes to the
+// terminal, so every flush (the keyboard's before a wait, the one at the end) draws it.
+class RedirectedConsole final : public Console {
+ public:
+  RedirectedConsole(int fd, Keyboard& keyboard) : stream_(fd, keyboard) {}
+  void Write(std::string_view text) override { stream_.Write(text); }
+  void EraseLeft() override { stream_.EraseLeft(); }
+  void Bell() override { stream_.Bell(); }
+  CursorPosition GetCursor() override { return stream_.GetCursor(); }
+  void MoveCursorHidden(CursorPosition position) override { stream_.MoveCursorHidden(position); }
+  void PauseScreen() override { stream_.PauseScreen(); }
+  bool IsScreen() const override { return false; }
+  void Flush() override {
+    if (Terminal* terminal = Terminal::IfOpen()) terminal->Flush();
+    stream_.Flush();
+  }
+  void FlushQuietly() noexcept override {
+    if (Terminal* terminal = Terminal::IfOpen()) terminal->FlushQuietly();
+    stream_.FlushQuietly();
+  }
+
+ private:
+  StreamConsole stream_;
+};
+
 }  // namespace
 
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
@@ -27,14 +56,14 @@ std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
 }
 
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName,
-                                                         int lineWidth, std::string_view) {
+                                                         int lineWidth, std::string_view title) {
   if (IsScreenDevice(deviceName)) return OpenScreenChannel();
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
   const char* path = getenv(kPrinterVariable);
   if (path != nullptr && *path != '\0') return OpenPrinterFile(path);
-  throw Failure("Device unavailable", Operation::kOpenPrinter);
+  return OpenPrinterSpooler(title);
 }
 
 // Break keys do nothing for the whole run; a closed pipe is a write error, not a death.
@@ -55,15 +84,35 @@ struct PosixPlatform::Signals {
   }
 };
 
+// The console is the screen when standard output is a terminal, the keyboard the
+// terminal when standard input is one; each falls back to its redirected form.
 PosixPlatform::PosixPlatform() : signals_(std::make_unique<Signals>()) {
-  auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
-  auto console = std::make_unique<StreamConsole>(STDOUT_FILENO, *keyboard);
-  keyboard->SetConsole(console.get());
-  keyboard_ = std::move(keyboard);
-  console_ = std::move(console);
+  Terminal* screen = isatty(STDOUT_FILENO) ? Terminal::Shared() : nullptr;
+  StreamKeyboard* streamKeyboard = nullptr;
+  if (isatty(STDIN_FILENO)) {
+    keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, [this] { console_->Flush(); });
+  } else {
+    auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
+    streamKeyboard = keyboard.get();
+    keyboard_ = std::move(keyboard);
+  }
+  if (screen != nullptr) {
+    console_ = std::make_unique<ScreenConsole>(*screen, *keyboard_);
+  } else {
+    console_ = std::make_unique<RedirectedConsole>(STDOUT_FILENO, *keyboard_);
+  }
+  if (streamKeyboard != nullptr) streamKeyboard->SetConsole(console_.get());
   services_ = std::make_unique<Services>(Services{*console_, *keyboard_, clock_, devices_});
 }
 
-PosixPlatform::~PosixPlatform() = default;
+// The terminal is left as it was found: screen first, then its modes, then the signals.
+PosixPlatform::~PosixPlatform() {
+  services_.reset();
+  console_.reset();
+  keyboard_.reset();
+  Terminal::CloseShared();
+  RestoreTerminalModes();
+  signals_.reset();
+}
 
 }  // namespace tav

@@ -1,0 +1,117 @@
+#include "platform/terminal_keyboard.h"
+
+#include "platform/failure.h"
+#include "platform/terminal.h"
+
+#include <termios.h>
+
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace tav {
+namespace {
+
+constexpr unsigned char kEscape = 27;
+// The bytes of one escape sequence arrive together; a lone Escape key has none after it.
+constexpr int kSequenceGapMs = 30;
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> beforeWait)
+    : fd_(fd), beforeWait_(std::move(beforeWait)) {
+  EnterKeyMode(fd_);
+}
+
+bool TerminalKeyboard::Fill(int timeoutMs) {
+  std::string& ahead = TypedAhead();
+  if (!ahead.empty()) {
+    buffer_.erase(0, position_);
+    position_ = 0;
+    buffer_ += ahead;
+    ahead.clear();
+    return true;
+  }
+  for (;;) {
+    if (timeoutMs >= 0) {
+      struct pollfd ready {
+        fd_, POLLIN, 0
+      };
+      int n = poll(&ready, 1, timeoutMs);
+      if (n == 0) return false;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw Failure("Device I/O error", Operation::kReadKeyboard);
+      }
+    }
+    char bytes[64];
+    ssize_t n = read(fd_, bytes, sizeof bytes);
+    if (n > 0) {
+      buffer_.erase(0, position_);
+      position_ = 0;
+      buffer_.append(bytes, static_cast<std::size_t>(n));
+      return true;
+    }
+    if (n == 0) throw Failure("Input past end of file", Operation::kReadKeyboard);
+    if (errno != EINTR) throw Failure("Device I/O error", Operation::kReadKeyboard);
+  }
+}
+
+unsigned char TerminalKeyboard::NextByte() {
+  while (position_ >= buffer_.size()) Fill(-1);
+  return static_cast<unsigned char>(buffer_[position_++]);
+}
+
+int TerminalKeyboard::ByteWithin(int ms) {
+  if (position_ >= buffer_.size() && !Fill(ms)) return -1;
+  return static_cast<unsigned char>(buffer_[position_++]);
+}
+
+int TerminalKeyboard::NextKey() {
+  unsigned char byte = NextByte();
+  switch (byte) {
+    case '\r':
+    case '\n':
+      return kKeyEnter;
+    case 8:
+    case 127:
+      return kKeyBackspace;
+    case 3:
+      return kKeyBreak;
+    case kEscape:
+      break;
+    default:
+      return byte;
+  }
+  // An escape sequence (arrow, function key, Alt with a key) is one key.
+  int next = ByteWithin(kSequenceGapMs);
+  if (next == '[') {
+    for (int b = ByteWithin(kSequenceGapMs); b >= 0 && !(b >= 0x40 && b <= 0x7E);
+         b = ByteWithin(kSequenceGapMs)) {
+    }
+  } else if (next == 'O') {
+    ByteWithin(kSequenceGapMs);
+  }
+  return kKeyOther;
+}
+
+int TerminalKeyboard::ReadKey() {
+  if (beforeWait_) beforeWait_();
+  return NextKey();
+}
+
+void TerminalKeyboard::WaitKey() {
+  if (beforeWait_) beforeWait_();
+  NextKey();
+}
+
+void TerminalKeyboard::DiscardTyped() {
+  tcflush(fd_, TCIFLUSH);
+  buffer_.clear();
+  position_ = 0;
+  TypedAhead().clear();
+}
+
+}  // namespace tav

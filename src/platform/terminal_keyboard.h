@@ -1,0 +1,35 @@
+// The keyboard when standard input is a terminal: keys one by one, unechoed.
+#pragma once
+
+#include "platform/keyboard.h"
+
+#include <functional>
+#include <string>
+
+namespace tav {
+
+class TerminalKeyboard final : public Keyboard {
+ public:
+  // `fd` is standard input; `beforeWait` runs before every wait for a key, so that
+  // everything written shows first.
+  TerminalKeyboard(int fd, std::function<void()> beforeWait);
+
+  int ReadKey() override;
+  void WaitKey() override;
+  void DiscardTyped() override;
+  bool IsRedirected() const override { return false; }
+
+ private:
+  int NextKey();
+  unsigned char NextByte();
+  // The next byte if one comes within `ms` milliseconds, else -1.
+  int ByteWithin(int ms);
+  bool Fill(int timeoutMs);  // reads what is there; false when nothing came in time
+
+  int fd_;
+  std::function<void()> beforeWait_;
+  std::string buffer_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace tav
