@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace tav {
@@ -15,38 +15,49 @@ class PrinterBytes {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  PrinterBytes() { buffer_.reserve(kBlockSize + 512); }
-
-  void Append(std::string_view text) { buffer_.append(text.data(), text.size()); }
-  bool Full() const { return buffer_.size() >= kBlockSize; }
+  // Inline and without a library call: the engine appends a few bytes at a time.
+  void Append(std::string_view text) {
+    if (text.size() > capacity_ - size_) Grow(text.size());
+    std::memcpy(bytes_.get() + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  bool Full() const { return size_ >= kBlockSize; }
   // The block as it goes to the printer.
   const char* Data() {
     DropCtrlZ();
-    return buffer_.data();
+    return bytes_.get();
   }
   std::size_t Size() {
     DropCtrlZ();
-    return buffer_.size();
+    return size_;
   }
   void Clear() {
-    buffer_.clear();
+    size_ = 0;
     checked_ = 0;
   }
 
  private:
   static constexpr char kCtrlZ = 26;
 
-  void DropCtrlZ() {
-    const char* start = buffer_.data() + checked_;
-    const void* z = std::memchr(start, kCtrlZ, buffer_.size() - checked_);
-    if (z != nullptr) {
-      auto first = buffer_.begin() + (static_cast<const char*>(z) - buffer_.data());
-      buffer_.erase(std::remove(first, buffer_.end(), kCtrlZ), buffer_.end());
-    }
-    checked_ = buffer_.size();
+  // Room for a block and the write that fills it; a longer write makes more room.
+  void Grow(std::size_t more) {
+    capacity_ = std::max(2 * capacity_, size_ + more);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity_);
+    std::memcpy(bigger.get(), bytes_.get(), size_);
+    bytes_ = std::move(bigger);
   }
 
-  std::string buffer_;
+  void DropCtrlZ() {
+    char* begin = bytes_.get();
+    char* end = begin + size_;
+    void* z = std::memchr(begin + checked_, kCtrlZ, size_ - checked_);
+    if (z != nullptr) size_ = std::remove(static_cast<char*>(z), end, kCtrlZ) - begin;
+    checked_ = size_;
+  }
+
+  std::size_t capacity_ = kBlockSize + 4096;
+  std::unique_ptr<char[]> bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  std::size_t size_ = 0;
   std::size_t checked_ = 0;  // bytes before this are free of Ctrl-Z
 };
 

@@ -43,5 +43,17 @@ TEST(PrinterBytesTest, IsFullFromOneBlockOn) {
   EXPECT_TRUE(bytes.Full());
 }
 
+TEST(PrinterBytesTest, TakesWritesLongerThanTheRoomLeft) {
+  PrinterBytes bytes;
+  std::string first(PrinterBytes::kBlockSize - 10, 'a');
+  std::string second(3 * PrinterBytes::kBlockSize, 'b');
+  second[5] = '\x1a';
+  bytes.Append(first);
+  bytes.Append(second);
+  bytes.Append("c");
+  second.erase(5, 1);
+  EXPECT_EQ(Taken(bytes), first + second + "c");
+}
+
 }  // namespace
 }  // namespace tav
