@@ -1,16 +1,24 @@
 #include "listing/line_fitting.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace tav {
 namespace {
 
+constexpr std::size_t kSpaceChunk = 256;
+constexpr std::array<char, kSpaceChunk> kSpaces = [] {
+  std::array<char, kSpaceChunk> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
+
 // Writes the first `count` characters of `text` (fewer if it is shorter).
 void WriteLeading(OutputChannel& output, const LineText& text, std::size_t count) {
   count = std::min(count, text.Length());
   std::size_t blanks = std::min(count, text.Indent());
-  WriteSpaces(output, blanks);
+  if (blanks > 0) WriteSpaces(output, blanks);
   if (count > blanks) output.Write(text.Rest().substr(0, count - blanks));
 }
 
@@ -24,10 +32,9 @@ CharClasses::CharClasses(const ListingSettings& settings) {
 }
 
 void WriteSpaces(OutputChannel& output, std::size_t count) {
-  static const std::string kSpaces(256, ' ');
   while (count > 0) {
-    std::size_t chunk = std::min(count, kSpaces.size());
-    output.Write(std::string_view(kSpaces).substr(0, chunk));
+    std::size_t chunk = std::min(count, kSpaceChunk);
+    output.Write(std::string_view(kSpaces.data(), chunk));
     count -= chunk;
   }
 }
