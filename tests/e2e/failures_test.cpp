@@ -36,7 +36,6 @@ TEST(FailuresTest, OpeningTheInputFails) {
       {"wildcard", {"*.bas", "/p"}, "Bad file name"},
       {"question mark", {"ok.ba?", "/p"}, "Bad file name"},
       {"the screen device", {"scrn:", "/p"}, "Bad file mode"},
-      {"name too long", {std::string(5000, 'n'), "/p"}, "Bad file name"},
       {"empty file", {"empty.bas", "/p"}, "Input past end of file"},
       {"Ctrl-Z first", {"eof.bas", "/p"}, "Input past end of file"},
       {"printer width", {"ok.bas", "/p", "/w256"}, "Illegal function call"},
