@@ -15,11 +15,8 @@ NumberText RightAligned(std::int64_t value, int width) {
   int length = static_cast<int>(sizeof out.text_) - pos;
   if (length > width) {
     out.text_[--pos] = '%';
-  } else {
-    while (length < width) {
-      out.text_[--pos] = ' ';
-      ++length;
-    }
+  } else if (length < width) {
+    pos = static_cast<int>(sizeof out.text_) - width;
   }
   out.start_ = pos;
   return out;

@@ -14,7 +14,9 @@ class NumberText {
  private:
   friend NumberText RightAligned(std::int64_t value, int width);
   friend NumberText TwoDigit(std::int64_t value);
-  char text_[24];
+  // Blank from the start, so that padding a field only moves its start.
+  char text_[24] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   int start_ = sizeof text_;
 };
 
