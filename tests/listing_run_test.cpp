@@ -1,14 +1,15 @@
 #include "listing/listing_run.h"
 
-#include <gtest/gtest.h>
-
 #include "support/fakes.h"
+
+#include <gtest/gtest.h>
 
 namespace tav::testing {
 namespace {
 
-constexpr char kHeader[] = "Page   1  TEST.BAS  12-22-1991 09:05:07\n\n"
-                           "File Date & Time = 12-21-1991, 17:33:00\n\n";
+constexpr char kHeader[] =
+    "Page   1  TEST.BAS  12-22-1991 09:05:07\n\n"
+    "File Date & Time = 12-21-1991, 17:33:00\n\n";
 
 struct Listing {
   std::string listing;  // line ends as "\n"
@@ -43,8 +44,8 @@ ListingSettings Printer() {
 TEST(ListingRunTest, ThreeLinesOnTheScreen) {
   Listing run = List("A\r\nB\r\nC\r\n");
   EXPECT_EQ(run.failure, "");
-  EXPECT_EQ(run.listing, std::string(kHeader) +
-                             "    1  0: A\n    2  0: B\n    3  0: C\n\f\n<closed>");
+  EXPECT_EQ(run.listing,
+            std::string(kHeader) + "    1  0: A\n    2  0: B\n    3  0: C\n\f\n<closed>");
   EXPECT_EQ(run.console,
             "TEST.BAS  12-22-1991 09:05:07\n<pause><pause>Print of file TEST.BAS is complete.\n");
 }
@@ -55,12 +56,9 @@ TEST(ListingRunTest, TabsBecomeTwoBlanksButATrailingTabIsRemoved) {
     const char* line;
     const char* printed;
   } rows[] = {
-      {"tab between", "X\tY", "X  Y"},
-      {"trailing tab", "X\t", "X"},
-      {"tab only", "\t", "  "},
-      {"two tabs only", "\t\t", "  "},
-      {"leading tab", "\tX", "  X"},
-      {"two trailing tabs", "X\t\t", "X  "},
+      {"tab between", "X\tY", "X  Y"}, {"trailing tab", "X\t", "X"},
+      {"tab only", "\t", "  "},        {"two tabs only", "\t\t", "  "},
+      {"leading tab", "\tX", "  X"},   {"two trailing tabs", "X\t\t", "X  "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -125,9 +123,11 @@ TEST(ListingRunTest, LastLineRules) {
       {"one line without a line end", "X", "    1  0: X\n"},
       {"blank last line not listed", "A\r\nB\r\n   ", "    1  0: A\n    2  0: B\n"},
       {"empty line inside is one blank", "A\r\n\r\nB", "    1  0: A\n    2  0:  \n    3  0: B\n"},
-      {"blanks-only line inside", "A\r\n    \r\nB\r\n",
-       "    1  0: A\n    2  0:  \n    3  0: B\n"},
-      {"Ctrl-Z ends the file", "A\r\nB\x1a" "C\r\nD\r\n", "    1  0: A\n    2  0: B\n"},
+      {"blanks-only line inside", "A\r\n    \r\nB\r\n", "    1  0: A\n    2  0:  \n    3  0: B\n"},
+      {"Ctrl-Z ends the file",
+       "A\r\nB\x1a"
+       "C\r\nD\r\n",
+       "    1  0: A\n    2  0: B\n"},
       {"Ctrl-Z after a line end", "A\r\nB\r\n\x1aMORE", "    1  0: A\n    2  0: B\n"},
       {"NUL bytes are dropped", std::string("A\0B\r\n", 5), "    1  0: AB\n"},
       {"trailing blanks removed", "A   \r\nB  ", "    1  0: A\n    2  0: B\n"},
@@ -170,7 +170,10 @@ TEST(ListingRunTest, EmptyInputsProduceNoPage) {
   EXPECT_EQ(empty.failure, "Input past end of file");
   EXPECT_EQ(empty.listing, "");
   EXPECT_EQ(empty.console, "TEST.BAS  12-22-1991 09:05:07\n");
-  EXPECT_EQ(List("\x1a" "ABC").failure, "Input past end of file");
+  EXPECT_EQ(List("\x1a"
+                 "ABC")
+                .failure,
+            "Input past end of file");
 
   Listing lineEndOnly = List("\r\n");
   EXPECT_EQ(lineEndOnly.failure, "");
@@ -219,8 +222,9 @@ TEST(ListingRunTest, PagesHoldTheirLengthInLines) {
 
 TEST(ListingRunTest, ScreenPausesBeforeEveryPageAndAtTheEnd) {
   Listing run = List(NumberedLines(40));
-  EXPECT_EQ(run.console, "TEST.BAS  12-22-1991 09:05:07\n<pause><pause><pause><pause>"
-                         "Print of file TEST.BAS is complete.\n");
+  EXPECT_EQ(run.console,
+            "TEST.BAS  12-22-1991 09:05:07\n<pause><pause><pause><pause>"
+            "Print of file TEST.BAS is complete.\n");
 }
 
 TEST(ListingRunTest, MarginPrecedesHeaderStampAndLinesButNotTheFormFeed) {
@@ -241,8 +245,8 @@ TEST(ListingRunTest, WithoutNumbersNeitherNumbersNorContinuationMarks) {
   ListingSettings settings = Printer();
   settings.showNumbers = 0;
   Listing run = List(std::string(100, 'W') + "\r\n", settings);
-  EXPECT_EQ(run.listing, std::string(kHeader) + std::string(80, 'W') + "\n" +
-                             std::string(20, 'W') + "\n\f\n<closed>");
+  EXPECT_EQ(run.listing, std::string(kHeader) + std::string(80, 'W') + "\n" + std::string(20, 'W') +
+                             "\n\f\n<closed>");
 }
 
 TEST(ListingRunTest, HugePageLengthStillStartsWithAHeader) {
@@ -268,9 +272,10 @@ TEST(ListingRunTest, ProgressShowsOnTheConsoleScreenWhilePrinting) {
   ListingState state;
   ListingServices services{platform.console, platform.clock, platform.devices};
   RunListing("T", "t", Printer(), state, services);
-  EXPECT_EQ(platform.console.text, "T  12-22-1991 09:05:07\n"
-                                   "    1<at 7,3>    1<at 7,3>    2<at 7,3>"
-                                   "Print of file T is complete.\n");
+  EXPECT_EQ(platform.console.text,
+            "T  12-22-1991 09:05:07\n"
+            "    1<at 7,3>    1<at 7,3>    2<at 7,3>"
+            "Print of file T is complete.\n");
 }
 
 }  // namespace

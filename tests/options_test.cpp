@@ -1,9 +1,9 @@
 #include "front/options.h"
 
-#include <gtest/gtest.h>
-
 #include "front/services.h"
 #include "support/fakes.h"
+
+#include <gtest/gtest.h>
 
 namespace tav::testing {
 namespace {
@@ -33,20 +33,13 @@ TEST(OptionsTest, OptionsSetTheirSettings) {
     int lineWidth, pageLength, leftMargin, showNumbers, autoIndent;
     const char* device;
   } rows[] = {
-      {"/P", 78, 55, 10, 1, 1, "PRN"},
-      {"/P/W100", 100, 55, 10, 1, 1, "PRN"},
-      {"/W100 /P", 100, 55, 10, 1, 1, "PRN"},
-      {"/W 120", 120, 20, 0, 1, 1, "SCRN:"},
-      {"/W0", 80, 20, 0, 1, 1, "SCRN:"},
-      {"/W", 80, 20, 0, 1, 1, "SCRN:"},
-      {"/P /M0", 78, 55, 0, 1, 1, "PRN"},
-      {"/P /M", 78, 55, 10, 1, 1, "PRN"},
-      {"/M 5", 80, 20, 5, 1, 1, "SCRN:"},
-      {"/B5", 80, 10, 0, 1, 1, "SCRN:"},
-      {"/B66", 80, 66, 0, 1, 1, "SCRN:"},
-      {"/NOL /W11", 11, 20, 0, 0, 1, "SCRN:"},
-      {"/OFF", 80, 20, 0, 1, 0, "SCRN:"},
-      {"/B99999", 80, 32767, 0, 1, 1, "SCRN:"},
+      {"/P", 78, 55, 10, 1, 1, "PRN"},        {"/P/W100", 100, 55, 10, 1, 1, "PRN"},
+      {"/W100 /P", 100, 55, 10, 1, 1, "PRN"}, {"/W 120", 120, 20, 0, 1, 1, "SCRN:"},
+      {"/W0", 80, 20, 0, 1, 1, "SCRN:"},      {"/W", 80, 20, 0, 1, 1, "SCRN:"},
+      {"/P /M0", 78, 55, 0, 1, 1, "PRN"},     {"/P /M", 78, 55, 10, 1, 1, "PRN"},
+      {"/M 5", 80, 20, 5, 1, 1, "SCRN:"},     {"/B5", 80, 10, 0, 1, 1, "SCRN:"},
+      {"/B66", 80, 66, 0, 1, 1, "SCRN:"},     {"/NOL /W11", 11, 20, 0, 0, 1, "SCRN:"},
+      {"/OFF", 80, 20, 0, 1, 0, "SCRN:"},     {"/B99999", 80, 32767, 0, 1, 1, "SCRN:"},
       {"/WX12", 80, 20, 0, 1, 1, "SCRN:"},
   };
   for (const Row& row : rows) {

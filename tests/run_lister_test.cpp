@@ -1,8 +1,8 @@
 #include "front/run_lister.h"
 
-#include <gtest/gtest.h>
-
 #include "support/fakes.h"
+
+#include <gtest/gtest.h>
 
 namespace tav::testing {
 namespace {
@@ -85,8 +85,7 @@ TEST(RunListerTest, BreakAtThePromptEndsWithZero) {
   redirected.keyboard.Type("ab");
   redirected.keyboard.keys.push_back(kKeyBreak);
   EXPECT_EQ(RunLister({}, redirected.services), 0);
-  EXPECT_EQ(redirected.console.text.substr(redirected.console.text.size() - 13),
-            "--> ab*Break*");
+  EXPECT_EQ(redirected.console.text.substr(redirected.console.text.size() - 13), "--> ab*Break*");
 
   FakePlatform terminal;
   terminal.console.isScreen = true;
@@ -103,9 +102,10 @@ TEST(RunListerTest, BreakAtThePromptEndsWithZero) {
 TEST(RunListerTest, FailureStopReportsAndEndsWith255) {
   FakePlatform platform;
   EXPECT_EQ(RunLister({"missing.bas"}, platform.services), 255);
-  EXPECT_EQ(platform.console.text, std::string(kBanner) +
-                                       "MISSING.BAS  12-22-1991 09:05:07\n"
-                                       "\nFile not found in module TAV_LST1 at address 1F3A:0104\n");
+  EXPECT_EQ(platform.console.text,
+            std::string(kBanner) +
+                "MISSING.BAS  12-22-1991 09:05:07\n"
+                "\nFile not found in module TAV_LST1 at address 1F3A:0104\n");
   EXPECT_EQ(platform.keyboard.waits, 0);
 }
 

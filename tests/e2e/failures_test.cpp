@@ -1,12 +1,13 @@
 // Failure stops and ordinary ends of the real program: message, report line, exit code,
 // and nothing printed when the input cannot be listed.
+#include "support/run_program.h"
+
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include "support/run_program.h"
 
 namespace tav::testing {
 namespace {
@@ -26,7 +27,9 @@ TEST(FailuresTest, OpeningTheInputFails) {
   TempDir dir;
   dir.Write("ok.bas", "10 END\r\n");
   dir.Write("empty.bas", "");
-  dir.Write("eof.bas", "\x1a" "10 END\r\n");
+  dir.Write("eof.bas",
+            "\x1a"
+            "10 END\r\n");
   dir.Write("sub/inner.bas", "10 END\r\n");
   const Case cases[] = {
       {"missing file", {"nosuch.bas", "/p"}, "File not found"},

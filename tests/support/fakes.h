@@ -1,15 +1,15 @@
 // In-memory stand-ins for the platform interfaces, for the engine's and front end's tests.
 #pragma once
 
+#include "front/services.h"
+#include "platform/failure.h"
+
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "front/services.h"
-#include "platform/failure.h"
 
 namespace tav::testing {
 

@@ -23,11 +23,15 @@ namespace {
 
 constexpr char kFakeTimeLibrary[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void SetNonBlocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 }  // namespace
 
-bool HaveFakeTime() { return access(kFakeTimeLibrary, R_OK) == 0; }
+bool HaveFakeTime() {
+  return access(kFakeTimeLibrary, R_OK) == 0;
+}
 
 ProgramResult RunProgram(const ProgramRun& run, const std::string& path) {
   int in[2], out[2], err[2];

@@ -8,19 +8,19 @@
 namespace tav::testing {
 
 struct ProgramRun {
-  std::vector<std::string> arguments;     // after the program name
-  std::vector<std::string> environment;   // "NAME=value", added to a small clean set
-  std::string input;                      // standard input (a pipe); closed after it
-  bool closeInput = false;                // run with standard input closed instead
-  std::string workingDirectory;           // empty: the test's own
+  std::vector<std::string> arguments;    // after the program name
+  std::vector<std::string> environment;  // "NAME=value", added to a small clean set
+  std::string input;                     // standard input (a pipe); closed after it
+  bool closeInput = false;               // run with standard input closed instead
+  std::string workingDirectory;          // empty: the test's own
   int timeoutSeconds = 20;
 };
 
 struct ProgramResult {
-  int exitCode = -1;     // -1 when killed by a signal or the timeout
+  int exitCode = -1;  // -1 when killed by a signal or the timeout
   int signal = 0;
-  std::string output;    // standard output
-  std::string errors;    // standard error
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
 // Runs `path` (default: the built tav_lst) with no controlling terminal, TZ=UTC and the

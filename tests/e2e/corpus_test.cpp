@@ -1,0 +1,137 @@
+// Real programs written by others, listed on the printer as users list them: every source
+// line is numbered once and in order, no listing line is wider than the page, pages hold
+// at most their length, and no text is lost.
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace tav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path CorpusDir() {
+  const char* env = std::getenv("TAV_CORPUS");
+  return env != nullptr && *env != '\0' ? fs::path(env) : fs::path(TAV_CORPUS);
+}
+
+std::vector<std::string> SplitCrLf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The characters that must survive listing: everything but blanks, tabs and line ends.
+std::string Visible(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f') out += c;
+  }
+  return out;
+}
+
+struct Options {
+  std::vector<std::string> arguments;
+  int lineWidth;
+  int pageLength;
+  int margin;
+};
+
+class CorpusTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
+  fs::path source = CorpusDir() / GetParam();
+  if (!fs::exists(source)) GTEST_SKIP() << "corpus not found at " << CorpusDir();
+  bool isC = source.extension() == ".c";
+  std::string bytes = ReadFile(source);
+  std::size_t sourceLines = std::count(bytes.begin(), bytes.end(), '\n');
+
+  std::vector<Options> variants = {{{"/p"}, 78, 55, 10},
+                                   {{"/p", "/w132", "/b66", "/nol"}, 132, 66, 10}};
+  if (isC) {
+    for (Options& v : variants) v.arguments.push_back("/lc");
+  }
+  for (const Options& options : variants) {
+    TempDir dir;
+    ProgramRun run;
+    run.arguments = {source.string()};
+    run.arguments.insert(run.arguments.end(), options.arguments.begin(), options.arguments.end());
+    run.environment = {"TAV_LST_PRN=" + dir.path() + "/p.prn"};
+    ProgramResult result = RunProgram(run);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::string printed = ReadFile(dir.path() + "/p.prn");
+    std::vector<std::string> lines = SplitCrLf(printed);
+    bool numbered = options.arguments.size() <= 2;
+
+    std::size_t nextNumber = 1;
+    int onPage = 0;
+    std::string text;
+    for (const std::string& line : lines) {
+      if (line == "\f") {
+        onPage = 0;
+        continue;
+      }
+      ++onPage;
+      EXPECT_LE(onPage, options.pageLength);
+      bool header =
+          line.find("Page ", options.margin) == static_cast<std::size_t>(options.margin) ||
+          line.find("File Date & Time = ") != std::string::npos;
+      if (header) continue;
+      EXPECT_LE(static_cast<int>(line.size()), options.lineWidth) << line;
+      if (line.empty()) continue;
+      std::string body = line.substr(options.margin);
+      if (numbered) {
+        if (body.substr(7, 3) == "+: ") {
+          body = body.substr(10);
+        } else {
+          EXPECT_EQ(std::stoul(body.substr(0, 5)), nextNumber) << line;
+          ++nextNumber;
+          body = body.substr(10);
+        }
+      }
+      text += body;
+    }
+    if (numbered) {
+      EXPECT_EQ(nextNumber - 1, sourceLines);
+    }
+    std::string expected = Visible(bytes);
+    expected.erase(std::remove(expected.begin(), expected.end(), '\x1a'), expected.end());
+    EXPECT_EQ(Visible(text), expected);
+  }
+}
+
+std::vector<std::string> CorpusFiles() {
+  std::vector<std::string> names;
+  for (const char* sub : {"basic", "c"}) {
+    fs::path dir = CorpusDir() / sub;
+    if (!fs::exists(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      names.push_back(std::string(sub) + "/" + entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  if (names.empty()) names.push_back("basic/missing.bas");
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(CorpusFiles()),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace tav::testing
