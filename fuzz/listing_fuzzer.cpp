@@ -1,0 +1,687 @@
+// libFuzzer target: the option parser and the whole listing engine on in-memory devices.
+//
+// Input: the first line (up to LF) is the option text, typed after a file name on the
+// command line (so it is upper-cased and cut to the command tail's length); the rest is the
+// file. An option line ending in " #N" repeats the file's bytes up to N bytes (N at most
+// 40,000), so that short inputs reach the long-line limit and many pages.
+//
+// Every input is checked against a small model written for this target alone: how the file
+// splits into lines, which characters each listing line must hold, which indentation
+// characters a too-deep run drops, and how pages are laid out. Any disagreement aborts.
+#include "front/command_line.h"
+#include "front/listing_settings.h"
+#include "front/options.h"
+#include "front/services.h"
+#include "listing/listing_run.h"
+#include "platform/failure.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using tav::Failure;
+
+constexpr std::size_t kLongestLine = 32766;
+constexpr std::size_t kLongestAmplified = 40000;
+constexpr char kFileName[] = "F.BAS";
+
+[[noreturn]] void Violation(const char* what, const std::string& detail = {}) {
+  std::fprintf(stderr, "INVARIANT VIOLATED: %s %s\n", what, detail.c_str());
+  std::abort();
+}
+
+// The detail is built only when the check fails.
+#define CHECK_THAT(condition, ...)            \
+  do {                                        \
+    if (!(condition)) Violation(__VA_ARGS__); \
+  } while (false)
+
+// ---- In-memory platform -------------------------------------------------------------------
+
+// Every EndLine closes one listing line; line ends are never mixed up with the text's own
+// CR and LF bytes.
+class LinesChannel final : public tav::OutputChannel {
+ public:
+  std::vector<std::string> lines;
+  std::string current;
+  bool closed = false;
+
+  void Write(std::string_view text) override {
+    CHECK_THAT(!closed, "write after close");
+    current.append(text);
+  }
+  void EndLine() override {
+    CHECK_THAT(!closed, "line end after close");
+    lines.push_back(std::move(current));
+    current.clear();
+  }
+  void Flush() override {}
+  void Close() override { closed = true; }
+};
+
+class QuietConsole final : public tav::Console {
+ public:
+  bool screen = false;
+  std::size_t written = 0;
+  void Write(std::string_view text) override { written += text.size(); }
+  void EraseLeft() override {}
+  void Bell() override {}
+  tav::CursorPosition GetCursor() override { return {24, 1}; }
+  void MoveCursorHidden(tav::CursorPosition) override {}
+  void PauseScreen() override {}
+  bool IsScreen() const override { return screen; }
+  void Flush() override {}
+  void FlushQuietly() noexcept override {}
+};
+
+class FixedClock final : public tav::Clock {
+ public:
+  tav::LocalTime Now() override { return {1991, 12, 22, 9, 5, 7}; }
+};
+
+// Hands out the file in reads of `chunk` bytes, to reach every block boundary.
+class SpanInput final : public tav::InputFile {
+ public:
+  SpanInput(std::string_view bytes, std::size_t chunk, tav::FileStamp stamp)
+      : bytes_(bytes), chunk_(chunk), stamp_(stamp) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    std::size_t n = std::min({capacity, chunk_, bytes_.size() - position_});
+    std::copy_n(bytes_.data() + position_, n, buffer);
+    position_ += n;
+    return n;
+  }
+  tav::FileStamp ReadFileStamp() override { return stamp_; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t chunk_;
+  tav::FileStamp stamp_;
+  std::size_t position_ = 0;
+};
+
+// The channel is owned by RunListing and destroyed when it returns or throws; this wrapper
+// forwards to a channel that outlives it.
+class ForwardingDevices final : public tav::Devices {
+ public:
+  ForwardingDevices(std::string_view bytes, std::size_t chunk, tav::FileStamp stamp)
+      : bytes_(bytes), chunk_(chunk), stamp_(stamp) {}
+  LinesChannel channel;
+  int opens = 0;
+
+  std::unique_ptr<tav::InputFile> OpenInput(std::string_view) override {
+    return std::make_unique<SpanInput>(bytes_, chunk_, stamp_);
+  }
+  std::unique_ptr<tav::OutputChannel> OpenChannel(std::string_view, int,
+                                                  std::string_view) override {
+    ++opens;
+    return std::make_unique<Forward>(channel);
+  }
+
+ private:
+  class Forward final : public tav::OutputChannel {
+   public:
+    explicit Forward(LinesChannel& to) : to_(to) {}
+    void Write(std::string_view text) override { to_.Write(text); }
+    void EndLine() override { to_.EndLine(); }
+    void Flush() override { to_.Flush(); }
+    void Close() override { to_.Close(); }
+
+   private:
+    LinesChannel& to_;
+  };
+  std::string_view bytes_;
+  std::size_t chunk_;
+  tav::FileStamp stamp_;
+};
+
+// ---- The model ----------------------------------------------------------------------------
+
+constexpr int kSynthetic = -1;  // a blank the listing made (tab, indentation, blank line)
+
+// A text with the file offset of every character.
+struct Text {
+  std::string chars;
+  std::vector<int> origin;
+
+  std::size_t size() const { return chars.size(); }
+  void Push(char c, int from) {
+    chars.push_back(c);
+    origin.push_back(from);
+  }
+  void TrimTrailingSpaces() {
+    while (!chars.empty() && chars.back() == ' ') {
+      chars.pop_back();
+      origin.pop_back();
+    }
+  }
+  void TrimLeadingSpaces() {
+    std::size_t n = 0;
+    while (n < chars.size() && chars[n] == ' ') ++n;
+    Erase(0, n);
+  }
+  void Erase(std::size_t from, std::size_t count) {
+    chars.erase(from, count);
+    origin.erase(origin.begin() + static_cast<std::ptrdiff_t>(from),
+                 origin.begin() + static_cast<std::ptrdiff_t>(from + count));
+  }
+  Text Sub(std::size_t from, std::size_t count = std::string::npos) const {
+    Text out;
+    count = std::min(count, chars.size() - std::min(from, chars.size()));
+    out.chars = chars.substr(from, count);
+    out.origin.assign(origin.begin() + static_cast<std::ptrdiff_t>(from),
+                      origin.begin() + static_cast<std::ptrdiff_t>(from + count));
+    return out;
+  }
+};
+
+struct FileModel {
+  enum class Outcome { kListed, kEmpty, kLineTooLong };
+  Outcome outcome = Outcome::kListed;
+  std::vector<Text> lines;  // the lines read; with kLineTooLong, those before the long one
+  bool lastIsFinal = true;  // whether lines.back() is the line after which the input ended
+};
+
+// The file read as the listing reads it: the first line end decides between CR and LF
+// lines; NUL is dropped; Ctrl-Z ends the file; a line holds at most 32,766 characters.
+FileModel ReadModel(std::string_view file) {
+  FileModel model;
+  if (file.empty() || file[0] == 26) {
+    model.outcome = FileModel::Outcome::kEmpty;
+    return model;
+  }
+  enum { kUndecided, kCr, kLf } mode = kUndecided;
+  std::size_t i = 0;
+  const std::size_t n = file.size();
+  bool ended = false;  // a Ctrl-Z was met
+  Text scratch;
+  auto atEnd = [&] { return ended || i >= n || file[i] == 26; };
+  for (;;) {
+    Text& line = scratch;  // reused, so that a long line grows its storage only once
+    line.chars.clear();
+    line.origin.clear();
+    bool afterOrdinaryLf = false;
+    for (;;) {
+      if (i >= n) break;
+      char c = file[i];
+      int at = static_cast<int>(i);
+      ++i;
+      if (c == 0) continue;
+      if (c == 26) {
+        ended = true;
+        break;
+      }
+      if (c == '\n') {
+        if (mode == kCr) {
+          line.Push(c, at);
+          afterOrdinaryLf = true;
+        } else {
+          mode = kLf;
+          break;
+        }
+      } else if (c == '\r') {
+        if (mode == kLf) {
+          if (i < n && file[i] == '\n') {
+            ++i;
+            break;
+          }
+          line.Push(c, at);
+        } else if (afterOrdinaryLf) {
+          line.Push(c, at);
+          afterOrdinaryLf = false;
+        } else {
+          mode = kCr;
+          if (i < n && file[i] == '\n') ++i;
+          break;
+        }
+      } else {
+        line.Push(c, at);
+        afterOrdinaryLf = false;
+      }
+      if (line.size() > kLongestLine) {
+        model.outcome = FileModel::Outcome::kLineTooLong;
+        model.lastIsFinal = false;
+        return model;
+      }
+    }
+    model.lines.push_back(line);
+    if (atEnd()) return model;
+  }
+}
+
+std::string Field(std::int64_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() > width) return "%" + digits;
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
+std::string TwoDigits(std::int64_t value) {
+  return value >= 0 && value <= 9 ? "0" + std::to_string(value) : Field(value, 2);
+}
+
+struct Model {
+  const tav::ListingSettings& settings;
+  std::int64_t availableWidth;
+  bool breakAfter[256] = {};
+  bool breakBefore[256] = {};
+  bool indentation[256] = {};
+  std::vector<int> dropped;  // file offsets of the characters a too-deep run removed
+
+  explicit Model(const tav::ListingSettings& s)
+      : settings(s), availableWidth(s.lineWidth - s.PrefixWidth()) {
+    for (unsigned char c : s.breakAfterChars) breakAfter[c] = true;
+    for (unsigned char c : s.breakBeforeChars) breakBefore[c] = true;
+    for (unsigned char c : s.IndentChars()) indentation[c] = true;
+  }
+  bool After(char c) const { return breakAfter[static_cast<unsigned char>(c)]; }
+  bool Before(char c) const { return breakBefore[static_cast<unsigned char>(c)]; }
+  bool Indent(char c) const { return indentation[static_cast<unsigned char>(c)]; }
+};
+
+// Tabs: the first one at a time; at position 1, or anywhere but last, it becomes two blanks,
+// as the last character of a longer text it goes. Taken literally this rescans the text per
+// tab; lines with many tabs use the equivalent single pass (an earlier tab never becomes
+// the first or the last character), and short ones are checked both ways.
+Text ExpandTabsModel(const Text& line, int tabWidth) {
+  if (line.chars.find('\t') == std::string::npos) return line;
+  Text single;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line.chars[i] != '\t') {
+      single.Push(line.chars[i], line.origin[i]);
+    } else if (i == 0 || i + 1 != line.size()) {
+      for (int k = 0; k < tabWidth; ++k) single.Push(' ', kSynthetic);
+    }
+  }
+  if (std::count(line.chars.begin(), line.chars.end(), '\t') > 64) return single;
+  Text text = line;
+  for (;;) {
+    std::size_t p = text.chars.find('\t');
+    if (p == std::string::npos) break;
+    Text out = text.Sub(0, p);
+    if (p == 0 || p + 1 != text.size()) {
+      for (int k = 0; k < tabWidth; ++k) out.Push(' ', kSynthetic);
+    }
+    Text rest = text.Sub(p + 1);
+    out.chars += rest.chars;
+    out.origin.insert(out.origin.end(), rest.origin.begin(), rest.origin.end());
+    text = std::move(out);
+  }
+  CHECK_THAT(text.chars == single.chars && text.origin == single.origin, "tab model");
+  return text;
+}
+
+// The text being split: `indent` blanks, then base[begin, end). Nothing is copied from one
+// segment to the next, so that the model stays linear in the line's length.
+struct Remaining {
+  const Text* base = nullptr;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t indent = 0;
+
+  std::size_t size() const { return indent + (end - begin); }
+  char At(std::size_t k) const { return k < indent ? ' ' : base->chars[begin + k - indent]; }
+  int Origin(std::size_t k) const {
+    return k < indent ? kSynthetic : base->origin[begin + k - indent];
+  }
+  void DropFront(std::size_t count) {
+    if (count <= indent) {
+      indent -= count;
+      return;
+    }
+    begin += count - indent;
+    indent = 0;
+  }
+  void TrimTrailingSpaces() {
+    while (end > begin && base->chars[end - 1] == ' ') --end;
+    if (end == begin) indent = 0;
+  }
+  bool StartsWith(std::string_view printed) const {
+    if (printed.size() > size()) return false;
+    for (std::size_t k = 0; k < printed.size(); ++k) {
+      if (printed[k] != At(k)) return false;
+    }
+    return true;
+  }
+  std::string ToString() const {
+    std::string out(indent, ' ');
+    out.append(base->chars, begin, end - begin);
+    return out;
+  }
+};
+
+// The listing lines, split into pages and checked for their page layout.
+struct Layout {
+  std::vector<std::string> segments;
+};
+
+Layout CheckPages(const std::vector<std::string>& lines, const tav::ListingSettings& settings,
+                  const std::string& headerText, const tav::FileStamp& stamp, bool completed) {
+  Layout layout;
+  const std::string margin(static_cast<std::size_t>(std::max(settings.leftMargin, 0)), ' ');
+  std::size_t pos = 0;
+  std::int64_t page = 0;
+  const std::string stampLine = margin + "File Date & Time = " + TwoDigits(stamp.month) + "-" +
+                                TwoDigits(stamp.day) + "-" + Field(stamp.year, 4) + ", " +
+                                TwoDigits(stamp.hour) + ":" + TwoDigits(stamp.minute) + ":" +
+                                TwoDigits(2 * static_cast<std::int64_t>(stamp.twoSeconds));
+  while (pos < lines.size()) {
+    if (lines[pos] == "\f") {
+      if (pos + 1 == lines.size()) {
+        CHECK_THAT(completed, "closing form feed after a failure");
+        return layout;
+      }
+      CHECK_THAT(page > 0, "form feed before the first page");
+      ++pos;
+    } else {
+      CHECK_THAT(page == 0, "a page that is not started by a form feed");
+    }
+    ++page;
+    std::int64_t onPage = 0;
+    CHECK_THAT(
+        pos < lines.size() && lines[pos] == margin + "Page " + Field(page, 3) + "  " + headerText,
+        "page header", pos < lines.size() ? lines[pos] : "<end>");
+    CHECK_THAT(pos + 1 < lines.size() && lines[pos + 1].empty(), "blank line after the header");
+    pos += 2;
+    onPage += 2;
+    if (page == 1) {
+      CHECK_THAT(pos < lines.size() && lines[pos] == stampLine, "file stamp line",
+                 pos < lines.size() ? lines[pos] : "<end>");
+      CHECK_THAT(pos + 1 < lines.size() && lines[pos + 1].empty(), "blank line after the stamp");
+      pos += 2;
+      onPage += 2;
+    }
+    std::int64_t segmentsHere = 0;
+    while (pos < lines.size() && lines[pos] != "\f") {
+      layout.segments.push_back(lines[pos]);
+      ++pos;
+      ++onPage;
+      ++segmentsHere;
+    }
+    CHECK_THAT(segmentsHere > 0, "a page without listing lines");
+    CHECK_THAT(onPage <= settings.pageLength, "page longer than the page length",
+               std::to_string(onPage) + " > " + std::to_string(settings.pageLength));
+  }
+  CHECK_THAT(!completed, "listing does not end with a form feed");
+  return layout;
+}
+
+// Walks the listing lines in the order the model expects them and checks each one.
+class SegmentChecker {
+ public:
+  SegmentChecker(Model& model, const std::vector<std::string>& segments)
+      : model_(model), segments_(segments) {
+    margin_.assign(static_cast<std::size_t>(std::max(model.settings.leftMargin, 0)), ' ');
+  }
+
+  // One source line, numbered `number`, as it reaches the line loop.
+  void SourceLine(std::int64_t number, const Text& line) {
+    Text text = ExpandTabsModel(line, model_.settings.tabWidth);
+    bool firstSegment = true;
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    for (;;) {
+      // A form feed becomes a blank that ends this piece; what follows it, without its
+      // leading and trailing blanks, is the next piece.
+      std::size_t f = text.chars.find('\f', begin);
+      if (f == std::string::npos || f >= end) {
+        Piece(number, Remaining{&text, begin, end, 0}, firstSegment);
+        return;
+      }
+      text.chars[f] = ' ';
+      text.origin[f] = kSynthetic;
+      std::size_t next = f + 1;
+      while (next < end && text.chars[next] == ' ') ++next;
+      std::size_t nextEnd = end;
+      while (nextEnd > next && text.chars[nextEnd - 1] == ' ') --nextEnd;
+      Piece(number, Remaining{&text, begin, f + 1, 0}, firstSegment);
+      if (next == nextEnd) return;
+      begin = next;
+      end = nextEnd;
+    }
+  }
+
+  void Finish() const {
+    CHECK_THAT(next_ == segments_.size(), "listing lines the model does not expect",
+               std::to_string(segments_.size() - next_));
+  }
+
+  std::string PrintedNonBlanks() const {
+    std::string out;
+    for (const std::string& t : texts_) {
+      for (char c : t) {
+        if (c != ' ') out.push_back(c);
+      }
+    }
+    return out;
+  }
+
+ private:
+  // The text part of the next listing line, after its margin and prefix have been checked.
+  std::string_view TakeSegment(std::int64_t number, bool& firstSegment, std::int64_t& extra) {
+    CHECK_THAT(next_ < segments_.size(), "a listing line is missing",
+               "line " + std::to_string(number));
+    const std::string& line = segments_[next_++];
+    std::string prefix = margin_;
+    extra = 0;
+    if (model_.settings.showNumbers) {
+      if (firstSegment) {
+        std::string field = Field(number, 5);
+        extra = static_cast<std::int64_t>(field.size()) - 5;
+        prefix += field + " " + Field(0, 2) + ": ";
+      } else {
+        prefix += "       +: ";
+      }
+    }
+    firstSegment = false;
+    CHECK_THAT(line.compare(0, prefix.size(), prefix) == 0, "margin and number prefix", line);
+    CHECK_THAT(static_cast<std::int64_t>(line.size()) <= model_.settings.lineWidth + extra,
+               "listing line wider than the line width", line);
+    std::string_view text = std::string_view(line).substr(prefix.size());
+    texts_.emplace_back(text);
+    lineSize_ = static_cast<std::int64_t>(line.size());
+    return text;
+  }
+
+  void Piece(std::int64_t number, Remaining r, bool& firstSegment) {
+    const tav::ListingSettings& s = model_.settings;
+    const std::int64_t available = model_.availableWidth;
+    for (;;) {
+      std::int64_t extra = 0;
+      std::string_view printed = TakeSegment(number, firstSegment, extra);
+      std::int64_t length = static_cast<std::int64_t>(r.size());
+      if (length + s.PrefixWidth() < s.lineWidth) {
+        CHECK_THAT(printed.size() == r.size() && r.StartsWith(printed),
+                   "a line that fits is printed whole",
+                   std::string(printed) + " | " + r.ToString());
+        CHECK_THAT(lineSize_ < s.lineWidth + extra, "a whole line reaches the line width");
+        return;
+      }
+      // The indentation run, and the drop of a run that leaves no room.
+      std::int64_t runEnd = 1;
+      for (;;) {
+        runEnd = 1;
+        if (s.autoIndent) {
+          while (runEnd <= static_cast<std::int64_t>(r.size()) &&
+                 model_.Indent(r.At(static_cast<std::size_t>(runEnd - 1))) &&
+                 runEnd < s.lineWidth) {
+            ++runEnd;
+          }
+        }
+        if (available > runEnd) break;
+        for (std::int64_t k = 0; k < runEnd - 1; ++k) {
+          int from = r.Origin(static_cast<std::size_t>(k));
+          if (from != kSynthetic && r.At(static_cast<std::size_t>(k)) != ' ') {
+            model_.dropped.push_back(from);
+          }
+        }
+        r.DropFront(static_cast<std::size_t>(runEnd - 1));
+      }
+      length = static_cast<std::int64_t>(r.size());
+      const std::int64_t n = static_cast<std::int64_t>(printed.size());
+      CHECK_THAT(n <= available, "a split segment wider than the available width");
+      CHECK_THAT(r.StartsWith(printed), "a split segment is not the start of the text",
+                 std::string(printed) + " | " + r.ToString());
+      if (n == length) return;
+      // A cut must be at a blank, after a break-after character, before a break-before
+      // character, at the available width, or at the end of the indentation run.
+      auto at = [&](std::int64_t k) {
+        return k > length ? ' ' : r.At(static_cast<std::size_t>(k - 1));
+      };
+      bool legal = n == available || n == runEnd || at(n) == ' ' || model_.After(at(n)) ||
+                   (n + 1 <= available && model_.Before(at(n + 1)));
+      CHECK_THAT(n >= runEnd, "a segment shorter than its indentation run");
+      CHECK_THAT(legal, "a split at no break character", std::string(printed));
+      r.DropFront(static_cast<std::size_t>(n));
+      r.indent += static_cast<std::size_t>(runEnd - 1);
+      r.TrimTrailingSpaces();
+      if (r.end == r.begin) return;
+      firstSegment = false;
+    }
+  }
+
+  Model& model_;
+  const std::vector<std::string>& segments_;
+  std::size_t next_ = 0;
+  std::string margin_;
+  std::vector<std::string> texts_;
+  std::int64_t lineSize_ = 0;
+};
+
+struct FuzzInput {
+  std::string optionLine;
+  std::string file;
+};
+
+FuzzInput SplitInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view all(reinterpret_cast<const char*>(data), size);
+  std::size_t lf = all.find('\n');
+  FuzzInput input;
+  input.optionLine = std::string(all.substr(0, lf));
+  std::string_view body = lf == std::string_view::npos ? std::string_view() : all.substr(lf + 1);
+  std::size_t hash = input.optionLine.rfind(" #");
+  std::size_t target = 0;
+  if (hash != std::string::npos && hash + 2 < input.optionLine.size() &&
+      input.optionLine.find_first_not_of("0123456789", hash + 2) == std::string::npos &&
+      input.optionLine.size() - hash - 2 <= 6) {
+    target =
+        std::min<std::size_t>(std::stoul(input.optionLine.substr(hash + 2)), kLongestAmplified);
+    input.optionLine.resize(hash);
+  }
+  input.file.assign(body);
+  if (!body.empty()) {
+    while (input.file.size() < target) {
+      input.file.append(body.substr(0, std::min(body.size(), target - input.file.size())));
+    }
+  }
+  return input;
+}
+
+}  // namespace
+
+// Short allocation stacks: a run allocates per line, and the full stacks cost most of its time.
+extern "C" const char* __asan_default_options() {
+  return "malloc_context_size=4";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput input = SplitInput(data, size);
+
+  // Varied, deterministic platform details: read sizes, the file's stamp, the console kind.
+  std::uint32_t mix = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) mix = (mix ^ data[i]) * 16777619u;
+  static constexpr std::size_t kChunks[] = {65536, 1, 3, 4093, 65535, 100000};
+  std::size_t chunk = kChunks[mix % 6];
+  tav::FileStamp stamp{(mix >> 3) % 16,  (mix >> 7) % 32,  1980 + (mix >> 12) % 128,
+                       (mix >> 19) % 32, (mix >> 24) % 64, (mix >> 26) % 32};
+  QuietConsole console;
+  console.screen = (mix >> 30) & 1;
+
+  tav::ListingSettings settings;
+  tav::CommandSplit split = tav::SplitCommandText(
+      tav::FormCommandText({std::string(kFileName) + " " + input.optionLine}));
+  try {
+    if (!split.optionText.empty()) tav::ParseOptions(split.optionText, settings, console);
+  } catch (const tav::EndProgram& end) {
+    CHECK_THAT(end.exitCode == 0, "help or width error ends with exit code 0");
+    return 0;
+  }
+  CHECK_THAT(settings.pageLength >= 10, "page length below 10");
+  CHECK_THAT(settings.lineWidth - settings.PrefixWidth() >= 10, "fewer than 10 columns of text");
+  CHECK_THAT(settings.leftMargin >= 0, "negative margin");
+
+  ForwardingDevices devices(input.file, chunk, stamp);
+  FixedClock clock;
+  tav::ListingServices services{console, clock, devices};
+  tav::ListingState state;
+  std::optional<Failure> failure;
+  try {
+    tav::RunListing(split.fileName.shown, split.fileName.typed, settings, state, services);
+  } catch (const Failure& f) {
+    failure = f;
+  }
+  const LinesChannel& channel = devices.channel;
+  CHECK_THAT(channel.current.empty(), "a listing line without its line end");
+
+  FileModel file = ReadModel(input.file);
+  const bool completed = file.outcome == FileModel::Outcome::kListed;
+  switch (file.outcome) {
+    case FileModel::Outcome::kListed:
+      CHECK_THAT(!failure, "unexpected failure", failure ? failure->message : "");
+      CHECK_THAT(channel.closed, "the listing output is not closed");
+      break;
+    case FileModel::Outcome::kEmpty:
+      CHECK_THAT(failure && failure->message == "Input past end of file", "empty file");
+      CHECK_THAT(channel.lines.empty(), "output from an empty file");
+      return 0;
+    case FileModel::Outcome::kLineTooLong:
+      CHECK_THAT(failure && failure->message == "Illegal function call", "line too long");
+      CHECK_THAT(!channel.closed, "closed after a failure");
+      break;
+  }
+
+  const std::string headerText = split.fileName.shown + "  12-22-1991 09:05:07";
+  Layout layout = CheckPages(channel.lines, settings, headerText, stamp, completed);
+
+  Model model(settings);
+  SegmentChecker checker(model, layout.segments);
+  std::string expected;  // the file's characters that must be printed, in order
+  std::int64_t number = 0;
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    Text& text = file.lines[i];
+    text.TrimTrailingSpaces();
+    const bool last = completed && i + 1 == file.lines.size();
+    if (text.size() == 0) {
+      if (last) break;
+      Text blank;
+      blank.Push(' ', kSynthetic);
+      checker.SourceLine(++number, blank);
+      continue;
+    }
+    checker.SourceLine(++number, text);
+  }
+  checker.Finish();
+
+  std::vector<bool> droppedAt(input.file.size() + 1, false);
+  for (int at : model.dropped) droppedAt[static_cast<std::size_t>(at)] = true;
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    const Text& text = file.lines[i];  // already without its trailing blanks
+    if (completed && i + 1 == file.lines.size() && text.size() == 0) break;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      char c = text.chars[k];
+      if (c == ' ' || c == '\t' || c == '\f') continue;
+      if (droppedAt[static_cast<std::size_t>(text.origin[k])]) continue;
+      expected.push_back(c);
+    }
+  }
+  CHECK_THAT(checker.PrintedNonBlanks() == expected, "characters lost or reordered");
+  CHECK_THAT(state.lineNumber == number, "line count");
+  return 0;
+}
