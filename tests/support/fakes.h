@@ -4,6 +4,7 @@
 #include "front/services.h"
 #include "platform/failure.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
