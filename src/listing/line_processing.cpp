@@ -72,16 +72,16 @@ void HandleFormFeed(ListingState& state) {
 void ExpandTabs(ListingContext& context) {
   LineText& text = context.state.currentText;
   std::string_view rest = text.Rest();
-  if (std::memchr(rest.data(), kTab, rest.size()) == nullptr) return;
+  std::size_t tab = rest.find(kTab);
+  if (tab == std::string_view::npos) return;
   std::string& out = context.scratch;
   out.clear();
   const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
   std::size_t runStart = 0;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != kTab) continue;
-    out.append(rest.data() + runStart, i - runStart);
-    runStart = i + 1;
-    if (i == 0 || i + 1 != rest.size()) out.append(tabWidth, ' ');
+  for (; tab != std::string_view::npos; tab = rest.find(kTab, runStart)) {
+    out.append(rest.data() + runStart, tab - runStart);
+    runStart = tab + 1;
+    if (tab == 0 || tab + 1 != rest.size()) out.append(tabWidth, ' ');
   }
   out.append(rest.data() + runStart, rest.size() - runStart);
   std::swap(out, text.Buffer());
