@@ -44,6 +44,11 @@ ProgramResult RunProgram(const ProgramRun& run, const std::string& path) {
     env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
     env.push_back("NO_FAKE_STAT=1");
   }
+  // A sanitizer build runs its children with the test's sanitizer settings (the faketime
+  // preload needs verify_asan_link_order=0 there).
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
   for (const std::string& e : run.environment) env.push_back(e);
 
   pid_t pid = fork();
