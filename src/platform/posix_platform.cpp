@@ -9,6 +9,7 @@
 #include "platform/failure.h"
 #include "platform/input_file.h"
 #include "platform/printer_file.h"
+#include "platform/printer_spooler.h"
 #include "platform/screen_channel.h"
 #include "platform/screen_console.h"
 #include "platform/stream_console.h"
@@ -55,14 +56,14 @@ std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
 }
 
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName,
-                                                         int lineWidth, std::string_view) {
+                                                         int lineWidth, std::string_view title) {
   if (IsScreenDevice(deviceName)) return OpenScreenChannel();
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
   const char* path = getenv(kPrinterVariable);
   if (path != nullptr && *path != '\0') return OpenPrinterFile(path);
-  throw Failure("Device unavailable", Operation::kOpenPrinter);
+  return OpenPrinterSpooler(title);
 }
 
 // Break keys do nothing for the whole run; a closed pipe is a write error, not a death.

@@ -1,0 +1,27 @@
+// The printer as the system's print spooler (CUPS), used when TAV_LST_PRN is not set.
+#pragma once
+
+#include "platform/output_channel.h"
+
+#include <memory>
+#include <string_view>
+
+namespace tav {
+
+// The soname the spooler library is loaded by, only when a listing goes to the spooler.
+inline constexpr char kCupsLibrary[] = "libcups.so.2";
+
+// Opens one raw print job, titled `title`, on the default destination (PRINTER, LPDEST,
+// lpoptions, then the server's default). The destination is checked before anything is
+// sent. Throws Failure: no destination, an unknown one or no usable library "Device
+// unavailable"; no spooler "Device timeout"; paper out "Out of paper"; a refused job
+// "Device I/O error". The channel writes CR LF line ends and drops Ctrl-Z bytes; Close
+// completes the job, and a channel destroyed without Close cancels it.
+std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title,
+                                                  const char* library = kCupsLibrary);
+
+// Whether one of the comma-separated printer-state-reasons begins with `prefix`; printers
+// add "-error", "-warning" or "-report" to a reason.
+bool HasStateReason(std::string_view reasons, std::string_view prefix);
+
+}  // namespace tav

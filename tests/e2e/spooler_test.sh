@@ -1,0 +1,337 @@
+#!/usr/bin/env bash
+# "/P" through the print spooler: a private CUPS server with raw queues that write to files.
+# Real listings sent through it must match, byte for byte, what the TAV_LST_PRN file path
+# prints; every way the spooler can refuse a listing must stop with its message and leave no
+# job behind; and libcups must be loaded only by a listing that goes to the spooler.
+set -euo pipefail
+: "${TAV_LST:?path of the program}" "${TAV_CORPUS:?path of the corpus}"
+export PATH="$PATH:/usr/sbin:/sbin"
+
+have_cups() { [ -x /usr/sbin/cupsd ] && command -v lpadmin >/dev/null && command -v lpstat >/dev/null; }
+if ! have_cups; then
+  sudo=
+  [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+    cups-daemon cups-client </dev/null >&2 || true
+  if ! have_cups; then
+    echo "cupsd is not installed and cannot be installed: skipped"
+    exit 77
+  fi
+fi
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
+if [ -z "$faketime_lib" ]; then
+  echo "FAIL: libfaketime is missing (scripts/install-test-deps.sh installs it)"
+  exit 1
+fi
+
+# ---- the private server (short path: a unix socket path must fit in 107 bytes) ----
+D=$(mktemp -d /tmp/tav-cups.XXXXXX)
+CUPSD_PID=
+stop_server() {
+  if [ -n "$CUPSD_PID" ]; then
+    kill -TERM "$CUPSD_PID" 2>/dev/null || true
+    wait "$CUPSD_PID" 2>/dev/null || true
+    CUPSD_PID=
+  fi
+}
+trap 'stop_server; rm -rf "$D"' EXIT
+chmod 755 "$D" # filters run as user lp: they must reach $D/filter and the spool
+mkdir -p "$D/etc" "$D/spool/tmp" "$D/cache" "$D/state" "$D/log" "$D/out" "$D/filter" \
+  "$D/in" "$D/ref" "$D/got" "$D/run"
+
+cat >"$D/etc/cups-files.conf" <<EOF
+ServerRoot $D/etc
+RequestRoot $D/spool
+TempDir $D/spool/tmp
+CacheDir $D/cache
+StateDir $D/state
+ErrorLog $D/log/error_log
+AccessLog $D/log/access_log
+PageLog $D/log/page_log
+FileDevice Yes
+EOF
+cat >"$D/etc/cupsd.conf" <<EOF
+Listen $D/cups.sock
+LogLevel debug
+Browsing No
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+    Allow all
+  </Limit>
+</Policy>
+EOF
+# A queue with a file: device writes nothing unless a filter runs: one that passes bytes on.
+cat >"$D/filter/passthru" <<'EOF'
+#!/bin/sh
+if [ -n "${6:-}" ]; then exec cat -- "$6"; else exec cat; fi
+EOF
+chmod 755 "$D/filter/passthru"
+cat >"$D/passthru.ppd" <<EOF
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PASSTHRU.PPD"
+*Manufacturer: "Test"
+*Product: "(Passthrough)"
+*ModelName: "Passthrough"
+*ShortNickName: "Passthrough"
+*NickName: "Passthrough"
+*cupsFilter: "application/vnd.cups-raw 0 $D/filter/passthru"
+EOF
+
+/usr/sbin/cupsd -f -c "$D/etc/cupsd.conf" -s "$D/etc/cups-files.conf" \
+  </dev/null >"$D/log/cupsd.out" 2>&1 &
+CUPSD_PID=$!
+# Keep the developer's own server, default, lpoptions and client.conf out of the test.
+export CUPS_SERVER="$D/cups.sock" CUPS_SERVERROOT="$D/etc" HOME="$D"
+unset LPDEST PRINTER TAV_LST_PRN
+i=0
+until lpstat -r >/dev/null 2>&1; do
+  i=$((i + 1))
+  if [ $i -ge 200 ]; then
+    echo "FAIL: cupsd did not start"
+    cat "$D/log/cupsd.out" "$D/log/error_log" 2>/dev/null | tail -n 20
+    exit 1
+  fi
+  sleep 0.05
+done
+for q in testq otherq; do
+  lpadmin -p "$q" -v "file://$D/out/$q.prn" -P "$D/passthru.ppd" -E 2>/dev/null
+done
+
+# ---- helpers ----
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# lst NAME [VAR=VALUE...] ARGS...: runs the program in $D/in with the clock fixed and the
+# variables given (for the program only, not for lpstat and friends); its standard output
+# in run/NAME.out, its exit code in $rc.
+lst() {
+  local name=$1
+  shift
+  local vars=()
+  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
+    vars+=("$1")
+    shift
+  done
+  rc=0
+  (cd "$D/in" && env LD_PRELOAD="$faketime_lib" FAKETIME='1991-12-22 09:05:07' \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ=UTC "${vars[@]}" \
+    timeout 60 "$TAV_LST" "$@" </dev/null >"$D/run/$name.out" 2>"$D/run/$name.err") || rc=$?
+}
+
+# Unfinished jobs on any queue (a job on a stopped queue stays here for ever).
+pending_jobs() { lpstat -o 2>/dev/null || true; }
+wait_idle() {
+  local i=0
+  while [ -n "$(pending_jobs)" ]; do
+    i=$((i + 1))
+    if [ $i -ge 1000 ]; then
+      fail "jobs still pending: $(pending_jobs)"
+      return 1
+    fi
+    sleep 0.01
+  done
+}
+# Jobs that reached the printer (cupsd writes one page_log line each when it ends).
+printed_count() { if [ -f "$D/log/page_log" ]; then wc -l <"$D/log/page_log"; else echo 0; fi; }
+wait_printed() {
+  local want=$1 i=0
+  while [ "$(printed_count)" -lt "$want" ]; do
+    i=$((i + 1))
+    [ $i -lt 500 ] || return 1
+    sleep 0.01
+  done
+}
+all_jobs_count() { lpstat -W all -o 2>/dev/null | wc -l; }
+
+# print_case NAME QUEUE [VAR=VALUE...] FILE OPTIONS...: lists FILE to a TAV_LST_PRN file and
+# through the spooler (to QUEUE, which the variables pick) and compares what was printed.
+print_case() {
+  local name=$1 queue=$2
+  shift 2
+  local vars=()
+  while [[ $1 == *=* ]]; do
+    vars+=("$1")
+    shift
+  done
+  local file=$1 before title
+  title=$(printf '%s' "$file" | tr '[:lower:]' '[:upper:]')
+  lst "$name.ref" "${vars[@]}" TAV_LST_PRN="$D/ref/$name.prn" "$@"
+  [ "$rc" -eq 0 ] || fail "$name: the file path run exited $rc"
+  before=$(printed_count)
+  lst "$name" "${vars[@]}" "$@"
+  if [ "$rc" -ne 0 ]; then
+    fail "$name: exit $rc: $(tr -d '\r' <"$D/run/$name.out" | tail -n 1)"
+    return
+  fi
+  wait_idle || return
+  if ! wait_printed $((before + 1)); then
+    fail "$name: no job was printed"
+    return
+  fi
+  [ "$(printed_count)" -eq $((before + 1)) ] || fail "$name: more than one job was printed"
+  cp "$D/out/$queue.prn" "$D/got/$name.prn"
+  cmp "$D/ref/$name.prn" "$D/got/$name.prn" || fail "$name: printed bytes differ from the file path"
+  cmp -s "$D/run/$name.ref.out" "$D/run/$name.out" || fail "$name: console output differs"
+  # page_log: printer user job-id [date zone] total sheets billing host job-name media sides
+  local line id
+  line=$(tail -n 1 "$D/log/page_log")
+  id=$(printf '%s\n' "$line" | awk '{print $3}')
+  printf '%s\n' "$line" | awk -v q="$queue" -v t="$title" '$1 == q && $10 == t { ok = 1 } END { exit !ok }' ||
+    fail "$name: expected a job titled $title on $queue, page_log says: $line"
+  grep -qF "[Job $id] File of type application/vnd.cups-raw queued" "$D/log/error_log" ||
+    fail "$name: job $id was not sent as a raw document"
+}
+
+# expect_failure NAME MESSAGE ADDRESS: the failure stop of the last run (exit 255, the
+# report line on standard output).
+expect_failure() {
+  local name=$1 message=$2 address=$3 want got
+  want="$message in module TAV_LST1 at address $address"
+  [ "$rc" -eq 255 ] || fail "$name: exit code $rc, expected 255"
+  got=$(tr -d '\r' <"$D/run/$name.out" | grep -v '^$' | tail -n 1)
+  [ "$got" = "$want" ] || fail "$name: report '$got', expected '$want'"
+}
+
+# refused_case NAME MESSAGE [VAR=VALUE...] ARGS...: the spooler refuses the listing before a
+# job is made.
+refused_case() {
+  local name=$1 message=$2
+  shift 2
+  local jobs_before
+  jobs_before=$(all_jobs_count)
+  lst "$name" "$@"
+  expect_failure "$name" "$message" "21C0:0318"
+  [ -z "$(pending_jobs)" ] || fail "$name: a job is left pending: $(pending_jobs)"
+  [ "$(all_jobs_count)" -eq "$jobs_before" ] || fail "$name: a job was created"
+}
+
+# ---- inputs ----
+ln -s "$TAV_CORPUS/basic/superstartrek.bas" "$D/in/startrek.bas"
+ln -s "$TAV_CORPUS/c/tree-diff.c" "$D/in/treediff.c"
+ln -s "$TAV_CORPUS/c/menu.c" "$D/in/menu.c" # a listing of several 64 KiB blocks
+# Every byte value: the first line end (CR LF) makes it a CR-delimited file, so LF and every
+# other byte but CR stay in the text; Ctrl-Z ends the file, and what follows is never read.
+LC_ALL=C awk 'BEGIN {
+  printf "10 REM EVERY BYTE\r\n"
+  for (i = 1; i < 256; i++) {
+    if (i == 13 || i == 26) continue
+    printf "%c", i
+    if (i % 16 == 0) printf " %d\r\n", i
+  }
+  printf "\r\n%cNOT LISTED\r\n", 26
+}' >"$D/in/bytes.bas"
+# Form feeds inside lines (page breaks), blank and long lines, CR LF line ends.
+{
+  printf '10 REM FIRST PAGE\r\n20 PRINT "BREAK AFTER THIS"\f\r\n30 REM SECOND PAGE\r\n'
+  printf '\r\n   \r\n40 PRINT "%s"\r\n' "$(printf 'WORD %.0s' $(seq 1 40))"
+  printf '50 REM\fTWO\fBREAKS\r\n60 END\r\n70 REM LAST\r\n'
+} >"$D/in/pages.bas"
+printf '10 PRINT "HI"\r\n20 END\r\n' >"$D/in/small.bas"
+
+# ---- choosing the destination ----
+lst nodefault small.bas /P
+expect_failure nodefault "Device unavailable" "21C0:0318"
+[ -z "$(pending_jobs)" ] || fail "nodefault: a job is left pending"
+
+mkdir -p "$D/.cups"
+echo "Default otherq" >"$D/.cups/lpoptions"
+print_case lpoptions otherq small.bas /P
+rm "$D/.cups/lpoptions"
+print_case lpdest otherq LPDEST=otherq PRINTER=testq small.bas /P
+print_case printer otherq PRINTER=otherq startrek.bas /P
+
+lpadmin -d testq
+
+# ---- the printed bytes ----
+print_case startrek testq startrek.bas /P
+print_case treediff testq treediff.c /LC /P
+print_case menu testq menu.c /LC /P /W132
+print_case bytes testq bytes.bas /P /W255
+print_case pages testq pages.bas /P /W40 /B5
+# Nothing converted: every byte value but NUL and tab (the listing turns them into nothing
+# and blanks) and Ctrl-Z (never printed) arrives.
+values=$(od -An -v -tu1 "$D/got/bytes.prn" | tr -s ' ' '\n' | grep -v '^$' | sort -un | tr '\n' ' ')
+expected=$(seq 1 255 | grep -vxE '9|26' | tr '\n' ' ')
+[ "$values" = "$expected" ] || fail "bytes: byte values printed: $values"
+grep -qaF $'\f\r' "$D/got/pages.prn" || fail "pages: no form feed with its line end"
+
+# ---- the spooler refuses ----
+refused_case unknown-printer "Device unavailable" PRINTER=nosuch small.bas /P
+refused_case unknown-lpdest "Device unavailable" LPDEST=nosuch small.bas /P
+for reasons in media-empty media-empty-error media-needed-warning,media-empty-report; do
+  lpadmin -p testq -o "printer-state-reasons=$reasons"
+  refused_case "paper-$reasons" "Out of paper" small.bas /P
+done
+lpadmin -p testq -o printer-state-reasons=media-needed-warning
+print_case paper-needed testq small.bas /P
+lpadmin -p testq -o printer-state-reasons=none
+cupsreject testq
+refused_case rejecting "Device I/O error" small.bas /P
+cupsaccept testq
+if command -v cc >/dev/null; then
+  # A library of that soname without the calls: as good as none.
+  mkdir "$D/fakelib"
+  echo 'int tav_nothing;' | cc -shared -fPIC -x c -o "$D/fakelib/libcups.so.2" -
+  refused_case no-library "Device unavailable" LD_LIBRARY_PATH="$D/fakelib" small.bas /P
+fi
+
+# A listing that fails after its job was made: the job is cancelled, nothing printed.
+{
+  awk 'BEGIN { for (i = 1; i <= 4000; i++) printf "%d PRINT \"LINE %d\"\r\n", i * 10, i }'
+  head -c 40000 /dev/zero | tr '\0' X
+  printf '\r\n'
+} >"$D/in/long.bas"
+cp -p "$D/out/testq.prn" "$D/last.prn"
+printed_before=$(printed_count)
+lst midway long.bas /P
+expect_failure midway "Illegal function call" "1F3A:0250"
+wait_idle || true
+job=$(lpstat -W all -o testq | sed -n 's/^testq-\([0-9]*\) .*/\1/p' | sort -n | tail -n 1)
+grep -qF "[Job $job] Canceled by" "$D/log/error_log" || fail "midway: job $job was not cancelled"
+sleep 0.2
+[ "$(printed_count)" -eq "$printed_before" ] || fail "midway: the cancelled job was printed"
+cmp -s "$D/last.prn" "$D/out/testq.prn" || fail "midway: the printer got bytes"
+
+# ---- libcups is loaded only for the spooler ----
+if ldd "$TAV_LST" | grep -q libcups; then fail "the program links libcups"; fi
+lst ld-spooler LD_DEBUG=libs LD_DEBUG_OUTPUT="$D/run/ld-spooler" small.bas /P
+wait_idle || true
+grep -qs libcups.so.2 "$D"/run/ld-spooler.* || fail "the spooler run did not load libcups (check broken)"
+lst ld-file TAV_LST_PRN="$D/run/ld.prn" LD_DEBUG=libs LD_DEBUG_OUTPUT="$D/run/ld-file" small.bas /P
+[ "$rc" -eq 0 ] || fail "ld-file: exit $rc"
+if grep -qs libcups "$D"/run/ld-file.*; then fail "a TAV_LST_PRN listing loaded libcups"; fi
+if command -v script >/dev/null; then
+  # A screen listing needs a terminal: script gives it one, the piped blanks answer the pause.
+  rc=0
+  (cd "$D/in" && printf '    ' | LD_DEBUG=libs LD_DEBUG_OUTPUT="$D/run/ld-screen" \
+    timeout 30 script -qec "'$TAV_LST' small.bas" /dev/null >"$D/run/ld-screen.out") || rc=$?
+  [ "$rc" -eq 0 ] || fail "ld-screen: exit $rc"
+  grep -qa "Print of file SMALL.BAS is complete." "$D/run/ld-screen.out" || fail "ld-screen: no listing"
+  if grep -qs libcups "$D"/run/ld-screen.*; then fail "a screen listing loaded libcups"; fi
+fi
+
+# ---- the spooler is not running ----
+stop_server
+lst stopped small.bas /P
+expect_failure stopped "Device timeout" "21C0:0318"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s); cupsd's log:"
+  grep -E '^[EW] ' "$D/log/error_log" | tail -n 20 || true
+  exit 1
+fi
+echo "spooler: all checks passed"
