@@ -29,8 +29,8 @@ void WriteNumberPrefix(ListingContext& context) {
     const NumberText level = RightAligned(state.levelNumber, 2);
     char prefix[64];
     std::size_t length = 0;
-    for (std::string_view part : {number.View(), std::string_view(" "), level.View(),
-                                  std::string_view(": ")}) {
+    for (std::string_view part :
+         {number.View(), std::string_view(" "), level.View(), std::string_view(": ")}) {
       std::memcpy(prefix + length, part.data(), part.size());
       length += part.size();
     }

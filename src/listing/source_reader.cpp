@@ -1,6 +1,8 @@
 #include "listing/source_reader.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/failure.h"
 
@@ -22,6 +24,28 @@ constexpr std::array<bool, 256> SpecialBytes() {
   return special;
 }
 constexpr std::array<bool, 256> kSpecial = SpecialBytes();
+
+// True when one of the eight bytes of `word` is below 32, which all four bytes that end
+// or change a line are. (x - 0x20..) & ~x & 0x80.. is nonzero exactly for such a word.
+bool HasControlByte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  return ((word - kOnes * 32) & ~word & (kOnes * 0x80)) != 0;
+}
+
+// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end. Eight bytes are
+// tested at a time; only a word holding a control byte (a tab, often) is looked into.
+const char* FindSpecial(const char* p, const char* end) {
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (!HasControlByte(word)) continue;
+    for (int i = 0; i < 8; ++i) {
+      if (kSpecial[static_cast<unsigned char>(p[i])]) return p + i;
+    }
+  }
+  while (p < end && !kSpecial[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -67,8 +91,7 @@ bool SourceReader::ReadLine(std::string& line) {
     if (position_ == size_ && !Fill()) return true;
     const char* start = buffer_.get() + position_;
     const char* end = buffer_.get() + size_;
-    const char* p = start;
-    while (p < end && !kSpecial[static_cast<unsigned char>(*p)]) ++p;
+    const char* p = FindSpecial(start, end);
     if (p > start) {
       Append(line, start, p - start);
       afterOrdinaryLineFeed = false;

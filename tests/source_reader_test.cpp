@@ -1,0 +1,115 @@
+// The line reader against a byte-at-a-time statement of its rules, with the bytes that
+// end or change a line at every offset of the reader's eight-byte scan and of its blocks.
+#include "listing/source_reader.h"
+
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tav {
+namespace {
+
+using testing::MemoryInput;
+
+std::vector<std::string> ReadAll(const std::string& bytes, std::size_t chunk) {
+  MemoryInput input(bytes, FileStamp{}, chunk);
+  SourceReader reader(input);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  return lines;
+}
+
+// The rules, one byte at a time: the first line end decides; after a CR one, a bare LF is
+// text and so is a CR right after it; after an LF one, a CR is text unless an LF follows.
+std::vector<std::string> Expected(std::string bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  enum { kUndecided, kCarriageReturn, kLineFeed } ends = kUndecided;
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    std::string line;
+    bool afterLineFeed = false;
+    while (i < n) {
+      char c = bytes[i++];
+      if (c == '\0') continue;
+      if (c == '\n') {
+        if (ends != kCarriageReturn) {
+          ends = kLineFeed;
+          break;
+        }
+        line += c;
+        afterLineFeed = true;
+        continue;
+      }
+      if (c == '\r') {
+        if (ends == kLineFeed) {
+          if (i < n && bytes[i] == '\n') {
+            ++i;
+            break;
+          }
+        } else if (!afterLineFeed) {
+          ends = kCarriageReturn;
+          if (i < n && bytes[i] == '\n') ++i;
+          break;
+        }
+      }
+      line += c;
+      afterLineFeed = false;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(SourceReaderTest, EachSpecialByteAtEveryOffset) {
+  const std::string specials[] = {
+      std::string(1, '\0'), "\n", "\r", "\r\n", "\x1a", "\n\r", "\t", "\x1f"};
+  for (const std::string& first : {std::string("A\n"), std::string("A\r\n"), std::string()}) {
+    for (const std::string& special : specials) {
+      for (std::size_t offset = 0; offset < 24; ++offset) {
+        std::string bytes = first + std::string(offset, 'x') + special + "yz 0123456789\n" + "END";
+        for (std::size_t chunk :
+             {std::size_t{1}, std::size_t{5}, std::size_t{8}, std::size_t{1} << 16}) {
+          SCOPED_TRACE("offset " + std::to_string(offset) + ", chunk " + std::to_string(chunk));
+          EXPECT_EQ(ReadAll(bytes, chunk), Expected(bytes));
+        }
+      }
+    }
+  }
+}
+
+TEST(SourceReaderTest, RandomTextAgreesWithTheRules) {
+  const char alphabet[] = {'a',  'b',    ' ',    '\t',   '\f',   '\0',   '\n',
+                           '\r', '\x1a', '\x1f', '\x7f', '\x80', '\xa0', '\xff'};
+  std::uint64_t state = 0x9e3779b97f4a7c15;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const std::size_t length = next() % 3000;
+    // Mostly letters, so that lines are long enough to take the eight-byte steps.
+    for (std::size_t i = 0; i < length; ++i) {
+      std::uint64_t r = next();
+      bytes += r % 8 != 0 ? static_cast<char>('a' + r % 26) : alphabet[(r >> 8) % sizeof alphabet];
+    }
+    // A Ctrl-Z ends the file: keep most rounds free of it so the whole text is read.
+    if (round % 4 != 0) std::erase(bytes, '\x1a');
+    for (std::size_t chunk : {std::size_t{7}, std::size_t{64}, std::size_t{1} << 16}) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
+      ASSERT_EQ(ReadAll(bytes, chunk), Expected(bytes));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tav
