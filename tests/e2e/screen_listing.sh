@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A short listing with its two pauses and a three-page listing, on a real terminal at
+# 80x24 and 120x40: every picture at a wait and at the end, cell by cell; Ctrl-C and
+# Ctrl-\ answer a pause like any key and echo nothing; the terminal is left as it was.
+source "$TAV_SOURCE_DIR/tests/platform/screen_tmux.bash"
+
+make_file short.bas "10 PRINT \"HELLO\"" "20 GOTO 10" "30 END"
+lines=()
+for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
+make_file three.bas "${lines[@]}"
+
+for size in "80 24" "120 40"; do
+  set -- $size
+  echo "== short listing at ${1}x$2"
+  start "$1" "$2" -- short.bas
+  wait_for 'Press any key'
+  expect_screen "first pause" "31 5 1" <<PIC
+
+$BANNER_TITLE
+$BANNER_NOTICE
+
+SHORT.BAS  12-22-1991 09:05:07
+Press any key to continue . . .
+PIC
+  key C-c
+  wait_for '30 END'
+  expect_screen "last pause" "31 13 1" <<PIC
+
+$BANNER_TITLE
+$BANNER_NOTICE
+
+SHORT.BAS  12-22-1991 09:05:07
+Press any key to continue . . .
+Page   1  SHORT.BAS  12-22-1991 09:05:07
+
+File Date & Time = 12-21-1991, 17:33:00
+
+    1  0: 10 PRINT "HELLO"
+    2  0: 20 GOTO 10
+    3  0: 30 END
+Press any key to continue . . .
+PIC
+  key 'C-\'
+  expect_end 0
+  expect_screen "end" "0 2 1" <<PIC
+
+Print of file SHORT.BAS is complete.
+PIC
+
+  echo "== three pages at ${1}x$2"
+  start "$1" "$2" -- three.bas
+  wait_for 'Press any key'
+  key x
+  wait_for 'LINE 16$'
+  # Page 1 takes more than the rows left under the banner: the DOS screen (rows 1 to 24,
+  # in the taller pane too) scrolled by three.
+  expect_screen "page 1" "31 23 1" < <(
+    {
+      echo
+      echo "$BANNER_TITLE"
+      echo "$BANNER_NOTICE"
+      echo
+      echo "THREE.BAS  12-22-1991 09:05:07"
+      echo "Press any key to continue . . ."
+      echo "Page   1  THREE.BAS  12-22-1991 09:05:07"
+      echo
+      echo "File Date & Time = 12-21-1991, 17:33:00"
+      echo
+      for i in $(seq 1 16); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
+      echo "Press any key to continue . . ."
+    } | tail -n +4
+  )
+  key Enter
+  wait_for 'LINE 34'
+  expect_screen "page 2" "31 21 1" < <(
+    echo
+    echo "Page   2  THREE.BAS  12-22-1991 09:05:07"
+    echo
+    for i in $(seq 17 34); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
+    echo "Press any key to continue . . ."
+  )
+  key Space
+  wait_for 'LINE 40'
+  expect_screen "page 3" "31 9 1" < <(
+    echo
+    echo "Page   3  THREE.BAS  12-22-1991 09:05:07"
+    echo
+    for i in $(seq 35 40); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
+    echo "Press any key to continue . . ."
+  )
+  key Up  # an escape sequence is one key
+  expect_end 0
+  expect_screen "three pages end" "0 2 1" <<PIC
+
+Print of file THREE.BAS is complete.
+PIC
+done
+finish

@@ -1,0 +1,130 @@
+# Shared by tests/e2e/screen_*.sh: the program in a private tmux server, its pictures,
+# and the terminal's state after it ends. Source it; it sets up $T and cleans it away.
+set -euo pipefail
+command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 77; }
+: "${TAV_LST:?}" "${TAV_SOURCE_DIR:?}"
+
+T=$(mktemp -d)
+printf 'set -g remain-on-exit on\nset -g remain-on-exit-format ""\n' >"$T/tmux.conf"
+unset TMUX
+SOCKET_COUNT=0
+tm() { tmux -S "$T/tmux.$SOCKET_COUNT.sock" -f "$T/tmux.conf" "$@"; }
+cleanup() {
+  local i
+  for ((i = 0; i <= SOCKET_COUNT; i++)); do
+    tmux -S "$T/tmux.$i.sock" kill-server 2>/dev/null || true
+  done
+  rm -rf "$T"
+}
+trap cleanup EXIT
+FAILURES=0
+fail() {
+  echo "FAIL: $*" >&2
+  FAILURES=$((FAILURES + 1))
+}
+
+# A fixed clock for the header; the files keep their real (set) dates.
+FAKE_ENV=(-e "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" -e "FAKETIME=1991-12-22 09:05:07"
+  -e FAKETIME_DONT_FAKE_MONOTONIC=1 -e NO_FAKE_STAT=1 -e TZ=UTC -e LANG=C.UTF-8)
+[ -e /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 ] || ls /usr/lib/*/faketime/libfaketime.so.1 >/dev/null 2>&1 ||
+  { echo "faketime is not installed" >&2; exit 77; }
+
+# make_file NAME LINES...: a DOS text file dated 12-21-1991 17:33:00 in $T.
+make_file() {
+  local name=$1
+  shift
+  : >"$T/$name"
+  local line
+  for line in "$@"; do printf '%s\r\n' "$line" >>"$T/$name"; done
+  TZ=UTC touch -d '1991-12-21 17:33:00' "$T/$name"
+}
+
+# start COLUMNS ROWS [ENV...] -- ARGS...: runs the program in a fresh server and pane of
+# that size, in $T, with the terminal's modes written before and after. The pane then
+# stays alive, as a dead pane's cursor shows as hidden.
+start() {
+  local columns=$1 rows=$2
+  shift 2
+  local env=()
+  while [ "$1" != "--" ]; do env+=(-e "$1"); shift; done
+  shift
+  SOCKET_COUNT=$((SOCKET_COUNT + 1))
+  rm -f "$T/exit-code" "$T/before" "$T/after"
+  local args="" a
+  for a in "$@"; do args+=" $(printf '%q' "$a")"; done
+  tm new-session -d -s app -x "$columns" -y "$rows" -c "$T" "${FAKE_ENV[@]}" "${env[@]}" \
+    "${PRELUDE:-:}; stty -g >'$T/before'; trap : INT; $(printf '%q' "$TAV_LST")$args; echo \$? >'$T/exit-code'; stty -g >'$T/after'; exec sleep 100000"
+  PANE_ROWS=$rows
+}
+
+screen() { tm capture-pane -p -t app; }
+cursor() { tm display -p -t app '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
+
+wait_for() {
+  local deadline=$((SECONDS + ${2:-10}))
+  until screen | grep -qE -- "$1"; do
+    if ((SECONDS >= deadline)); then
+      fail "timeout waiting for /$1/"
+      screen >&2
+      return 1
+    fi
+    sleep 0.02
+  done
+}
+
+wait_exit() {
+  local deadline=$((SECONDS + ${1:-10}))
+  until [ -s "$T/exit-code" ] && [ -s "$T/after" ]; do
+    if ((SECONDS >= deadline)); then
+      fail "the program did not end"
+      screen >&2
+      return 1
+    fi
+    sleep 0.02
+  done
+  cat "$T/exit-code"
+}
+
+key() { tm send-keys -t app "$@"; }
+
+# expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" < picture: the top-left 80x24 cells as the
+# picture has them (rows it leaves out are blank), every other cell of the pane blank.
+expect_screen() {
+  local what=$1 want_cursor=$2 want got
+  want=$(cat; for ((i = 0; i < PANE_ROWS; i++)); do echo; done)
+  want=$(printf '%s\n' "$want" | head -n "$PANE_ROWS")
+  got=$(screen)
+  # the picture may lag the wait by a moment: poll a little before judging
+  local deadline=$((SECONDS + 3))
+  while [ "$got" != "$want" ] && ((SECONDS < deadline)); do sleep 0.05; got=$(screen); done
+  if [ "$got" != "$want" ]; then
+    fail "$what: screen differs"
+    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") >&2 || true
+  fi
+  local c
+  c=$(cursor)
+  [ "$c" = "$want_cursor" ] || fail "$what: cursor is '$c', expected '$want_cursor'"
+}
+
+# expect_end CODE: the exit code, the modes as they were, the cursor visible.
+expect_end() {
+  local code
+  code=$(wait_exit) || return 0
+  [ "$code" = "$1" ] || fail "exit code $code, expected $1"
+  cmp -s "$T/before" "$T/after" || fail "terminal modes changed: $(cat "$T/before") -> $(cat "$T/after")"
+  local flag
+  flag=$(tm display -p -t app '#{cursor_flag}')
+  [ "$flag" = 1 ] || fail "cursor left invisible"
+}
+
+finish() {
+  if ((FAILURES > 0)); then
+    echo "$FAILURES failure(s)" >&2
+    exit 1
+  fi
+  echo "ok"
+}
+
+# The banner as the program writes it (redirected, so no terminal is involved).
+BANNER_TITLE=$("$TAV_LST" /h </dev/null 2>/dev/null | tr -d '\r' | sed -n 2p)
+BANNER_NOTICE=$("$TAV_LST" /h </dev/null 2>/dev/null | tr -d '\r' | sed -n 3p)
