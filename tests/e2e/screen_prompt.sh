@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The file-name prompt on a real terminal: echo and Backspace (also back over a row
+# boundary), refusal at 256 characters, "Redo from start", Ctrl-C giving "*Break*" and the
+# wait for one key, at 80x24 and 120x40; the terminal is left as it was.
+source "$TAV_SOURCE_DIR/tests/platform/screen_tmux.bash"
+
+make_file short.bas "10 PRINT \"HELLO\""
+PROMPT_TEXT="Enter path and name of the file to be listed, return for Help."
+a() { printf "%${1}s" "" | tr ' ' a; }
+
+for size in "80 24" "120 40"; do
+  set -- $size
+  echo "== typing and editing at ${1}x$2"
+  start "$1" "$2" --
+  wait_for '^-->$'
+  expect_screen "prompt" "4 5 1" <<PIC
+
+$BANNER_TITLE
+$BANNER_NOTICE
+
+$PROMPT_TEXT
+-->
+PIC
+  key -l shx
+  key BSpace
+  key -l ort.bas
+  wait_for 'short.bas$'
+  key Enter
+  wait_for 'Press any key'
+  expect_screen "listing after the prompt" "31 7 1" <<PIC
+
+$BANNER_TITLE
+$BANNER_NOTICE
+
+$PROMPT_TEXT
+--> short.bas
+SHORT.BAS  12-22-1991 09:05:07
+Press any key to continue . . .
+PIC
+  key x
+  wait_for 'HELLO'
+  key x
+  expect_end 0
+
+  echo "== redo from start and Ctrl-C at ${1}x$2"
+  start "$1" "$2" --
+  wait_for '^-->$'
+  key -l 'a,b'
+  key Enter
+  wait_for 'Redo from start'
+  key -l xyz
+  wait_for 'xyz$'
+  key C-c
+  wait_for 'Hit any key'
+  expect_screen "break" "31 9 1" <<PIC
+
+$BANNER_TITLE
+$BANNER_NOTICE
+
+$PROMPT_TEXT
+--> a,b
+
+Redo from start
+--> xyz*Break*
+Hit any key to return to system
+PIC
+  key q
+  expect_end 0
+  expect_screen "after break" "0 10 1" <<PIC
+
+$BANNER_TITLE
+$BANNER_NOTICE
+
+$PROMPT_TEXT
+--> a,b
+
+Redo from start
+--> xyz*Break*
+Hit any key to return to system
+PIC
+
+  echo "== 256 characters refused at ${1}x$2"
+  start "$1" "$2" --
+  wait_for '^-->$'
+  key -l "$(a 255)"
+  wait_for "^$(a 19)\$"
+  [ "$(tm display -p -t app '#{window_bell_flag}')" = 0 ] || fail "bell before the 256th character"
+  key -l "$(a 45)"
+  sleep 0.2
+  [ "$(tm display -p -t app '#{window_bell_flag}')" = 1 ] || fail "no bell at the 256th character"
+  expect_screen "255 characters" "19 8 1" <<PIC
+
+$BANNER_TITLE
+$BANNER_NOTICE
+
+$PROMPT_TEXT
+--> $(a 76)
+$(a 80)
+$(a 80)
+$(a 19)
+PIC
+  for _ in $(seq 20); do key BSpace; done
+  wait_for "^$(a 79)\$"
+  expect_screen "erased back over a row boundary" "79 7 1" <<PIC
+
+$BANNER_TITLE
+$BANNER_NOTICE
+
+$PROMPT_TEXT
+--> $(a 76)
+$(a 80)
+$(a 79)
+PIC
+  key -l b
+  wait_for "^$(a 79)b\$"
+  key C-c
+  wait_for 'Hit any key'
+  key Escape
+  expect_end 0
+done
+finish
