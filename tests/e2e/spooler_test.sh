@@ -4,6 +4,7 @@
 # prints; every way the spooler can refuse a listing must stop with its message and leave no
 # job behind; and libcups must be loaded only by a listing that goes to the spooler.
 set -euo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
 : "${TAV_LST:?path of the program}" "${TAV_CORPUS:?path of the corpus}"
 export PATH="$PATH:/usr/sbin:/sbin"
 
@@ -94,8 +95,9 @@ CUPSD_PID=$!
 # Keep the developer's own server, default, lpoptions and client.conf out of the test.
 export CUPS_SERVER="$D/cups.sock" CUPS_SERVERROOT="$D/etc" HOME="$D"
 unset LPDEST PRINTER TAV_LST_PRN
+# lpstat -r exits 0 either way: only its text tells whether the scheduler answers.
 i=0
-until lpstat -r >/dev/null 2>&1; do
+until [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; do
   i=$((i + 1))
   if [ $i -ge 200 ]; then
     echo "FAIL: cupsd did not start"
@@ -105,7 +107,7 @@ until lpstat -r >/dev/null 2>&1; do
   sleep 0.05
 done
 for q in testq otherq; do
-  lpadmin -p "$q" -v "file://$D/out/$q.prn" -P "$D/passthru.ppd" -E 2>/dev/null
+  lpadmin -p "$q" -v "file://$D/out/$q.prn" -P "$D/passthru.ppd" -E 2>>"$D/log/lpadmin.err" || { cat "$D/log/lpadmin.err"; false; }
 done
 
 # ---- helpers ----
