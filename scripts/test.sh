@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite from a fresh clone: installs what the tests need, builds, runs CTest.
-# Usage: scripts/test.sh            (build directory: build/)
+# Usage: scripts/test.sh   (build directories: build/, build-asan/ with sanitizers, build-fuzz/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-test-deps.sh
@@ -8,3 +8,17 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The same suite in an AddressSanitizer + UndefinedBehaviorSanitizer build. The e2e tests run
+# the program under faketime's preload, so ASan must not insist on being loaded first;
+# libtinfo keeps the terminal descriptions it loads for the life of the process.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+printf 'leak:libtinfo.so\n' >build-asan/lsan.supp
+ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/build-asan/lsan.supp" \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# A minute of fuzzing the option parser and the listing engine (clang, libFuzzer).
+fuzz/run.sh 60 build-fuzz
