@@ -99,7 +99,7 @@ unset LPDEST PRINTER TAV_LST_PRN
 i=0
 until [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; do
   i=$((i + 1))
-  if [ $i -ge 200 ]; then
+  if [ $i -ge 600 ]; then
     echo "FAIL: cupsd did not start"
     cat "$D/log/cupsd.out" "$D/log/error_log" 2>/dev/null | tail -n 20
     exit 1
@@ -107,7 +107,11 @@ until [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; do
   sleep 0.05
 done
 for q in testq otherq; do
-  lpadmin -p "$q" -v "file://$D/out/$q.prn" -P "$D/passthru.ppd" -E 2>>"$D/log/lpadmin.err" || { cat "$D/log/lpadmin.err"; false; }
+  # (lpadmin warns that printer drivers are deprecated: harmless, kept out of the output)
+  if ! lpadmin -p "$q" -v "file://$D/out/$q.prn" -P "$D/passthru.ppd" -E 2>"$D/log/lpadmin.err"; then
+    cat "$D/log/lpadmin.err"
+    exit 1
+  fi
 done
 
 # ---- helpers ----
