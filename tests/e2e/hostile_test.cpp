@@ -1,0 +1,189 @@
+// Hostile input and hostile devices through the real program: each ends with its exact
+// report and exit code, or lists what it was given.
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <thread>
+
+namespace tav::testing {
+namespace {
+
+// Whether `output` ends with the failure report of `message`: CR LF, the message, the
+// module and the failing operation's fixed code "XXXX:XXXX", CR LF.
+bool EndsWithReport(const std::string& output, const std::string& message) {
+  const std::string head = "\r\n" + message + " in module TAV_LST1 at address ";
+  const std::size_t size = head.size() + 9 + 2;
+  if (output.size() < size) return false;
+  std::string tail = output.substr(output.size() - size);
+  if (tail.compare(0, head.size(), head) != 0 || tail.compare(size - 2, 2, "\r\n") != 0) {
+    return false;
+  }
+  std::string code = tail.substr(head.size(), 9);
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    bool hex = (code[i] >= '0' && code[i] <= '9') || (code[i] >= 'A' && code[i] <= 'F');
+    if (i == 4 ? code[i] != ':' : !hex) return false;
+  }
+  return true;
+}
+
+ProgramResult ListOnPrinter(const std::string& file, const std::string& printer,
+                            const std::string& options = "/p") {
+  ProgramRun run;
+  run.arguments = {file, options};
+  run.environment = {"TAV_LST_PRN=" + printer};
+  return RunProgram(run);
+}
+
+TEST(HostileTest, FailureStopsWithTheirReport) {
+  TempDir dir;
+  std::string source = dir.Write("prog.bas", "10 PRINT 1\r\n");
+  mkdir((dir.path() + "/folder.bas").c_str(), 0755);
+  std::string plainFile = dir.Write("plain", "x");
+  struct Row {
+    const char* name;
+    std::string file;
+    std::string printer;
+    const char* message;
+  } rows[] = {
+      {"directory as input", dir.path() + "/folder.bas", dir.path() + "/out.prn",
+       "Path/File access error"},
+      {"printer on a full device", source, "/dev/full", "Device fault"},
+      {"printer in a missing directory", source, dir.path() + "/no/such/dir/out.prn",
+       "Path not found"},
+      {"printer under a plain file", source, plainFile + "/out.prn", "Path not found"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.printer == "/dev/full" && access("/dev/full", W_OK) != 0) continue;
+    ProgramResult result = ListOnPrinter(row.file, row.printer);
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_TRUE(EndsWithReport(result.output, row.message)) << result.output;
+    EXPECT_EQ(result.output.find("is complete"), std::string::npos);
+  }
+}
+
+TEST(HostileTest, PrinterInADirectoryThatMayNotBeWritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
+  TempDir dir;
+  std::string source = dir.Write("prog.bas", "10 PRINT 1\r\n");
+  std::string locked = dir.path() + "/locked";
+  mkdir(locked.c_str(), 0555);
+  ProgramResult result = ListOnPrinter(source, locked + "/out.prn");
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_TRUE(EndsWithReport(result.output, "Path/File access error")) << result.output;
+}
+
+// Every byte value but Ctrl-Z, then Ctrl-Z and text that must not be read.
+TEST(HostileTest, BinaryFileReachesThePrinterByTheRules) {
+  TempDir dir;
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) {
+    if (b != 26) bytes += static_cast<char>(b);
+  }
+  bytes += '\x1a';
+  bytes += "AFTER";
+  std::string source = dir.Write("binary.bin", bytes);
+  std::string printer = dir.path() + "/out.prn";
+  ProgramResult result = ListOnPrinter(source, printer);
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("Print of file "), std::string::npos);
+
+  std::string printed = ReadFile(printer);
+  std::array<int, 256> count{};
+  for (unsigned char c : printed) ++count[c];
+  // NUL is dropped, a tab becomes blanks and Ctrl-Z ends the file; every other byte
+  // reaches the printer unchanged.
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    if (b == 0 || b == 9 || b == 26) {
+      EXPECT_EQ(count[b], 0);
+    } else {
+      EXPECT_GT(count[b], 0);
+    }
+  }
+  // The bytes 127 to 255 appear nowhere but in the listed text: once each.
+  for (int b = 127; b < 256; ++b) EXPECT_EQ(count[b], 1) << b;
+  EXPECT_EQ(printed.find("AFTER"), std::string::npos);
+  // The file's non-blank characters from "!" on come out in their order.
+  std::string expected;
+  for (int b = 33; b < 256; ++b) {
+    if (b != 26) expected += static_cast<char>(b);
+  }
+  std::size_t at = printed.find("File Date & Time");
+  ASSERT_NE(at, std::string::npos);
+  std::size_t next = 0;
+  for (std::size_t i = at + 40; i < printed.size() && next < expected.size(); ++i) {
+    if (printed[i] == expected[next]) ++next;
+  }
+  EXPECT_EQ(next, expected.size());
+  EXPECT_EQ(printed.substr(printed.size() - 3), "\f\r\n");
+}
+
+TEST(HostileTest, LongestLineIsListedOneMoreFails) {
+  TempDir dir;
+  std::string longest;
+  while (longest.size() < 32766) longest += "ABCDEFG ";
+  longest.resize(32765);
+  longest += 'Z';
+  ASSERT_EQ(longest.size(), 32766u);
+  std::string printer = dir.path() + "/out.prn";
+
+  ProgramResult listed = ListOnPrinter(dir.Write("ok.bas", longest + "\r\n"), printer);
+  EXPECT_EQ(listed.exitCode, 0) << listed.output;
+  std::string printed = ReadFile(printer);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), 'G'),
+            std::count(longest.begin(), longest.end(), 'G'));
+  EXPECT_EQ(printed.substr(printed.size() - 3), "\f\r\n");
+
+  ProgramResult failed = ListOnPrinter(dir.Write("bad.bas", longest + "Y\r\n"), printer);
+  EXPECT_EQ(failed.exitCode, 255);
+  EXPECT_TRUE(EndsWithReport(failed.output, "Illegal function call")) << failed.output;
+  EXPECT_EQ(ReadFile(printer), "");
+
+  // A line before the long one is listed and reaches the printer; the listing stops there.
+  ProgramResult second =
+      ListOnPrinter(dir.Write("second.bas", "10 REM FIRST\r\n" + longest + "Y"), printer);
+  EXPECT_EQ(second.exitCode, 255);
+  EXPECT_TRUE(EndsWithReport(second.output, "Illegal function call"));
+  printed = ReadFile(printer);
+  EXPECT_NE(printed.find("    1  0: 10 REM FIRST\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find('\f'), std::string::npos);
+}
+
+TEST(HostileTest, FifoAsInput) {
+  TempDir dir;
+  std::string fifo = dir.path() + "/pipe.bas";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::string text;
+    for (int i = 1; i <= 2000; ++i)
+      text += std::to_string(i * 10) + " PRINT " + std::to_string(i) + "\r\n";
+    // Several writes, so that the reader meets short reads.
+    for (std::size_t at = 0; at < text.size(); at += 1000) {
+      std::size_t n = std::min<std::size_t>(1000, text.size() - at);
+      if (write(fd, text.data() + at, n) < 0) break;
+    }
+    close(fd);
+  });
+  std::string printer = dir.path() + "/out.prn";
+  ProgramResult result = ListOnPrinter(fifo, printer);
+  writer.join();
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  std::string printed = ReadFile(printer);
+  EXPECT_NE(printed.find(" 2000  0: 20000 PRINT 2000\r\n"), std::string::npos);
+  EXPECT_EQ(printed.substr(printed.size() - 3), "\f\r\n");
+}
+
+}  // namespace
+}  // namespace tav::testing
