@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A 1 GiB input is listed in bounded memory: 9 MiB of program lines, then a sparse run of
+# NUL bytes (dropped by the reader) with a line every 64 MiB.
+set -euo pipefail
+: "${TAV_LST:?}"
+command -v /usr/bin/time >/dev/null || { echo "skip: /usr/bin/time is not installed"; exit 77; }
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+
+big=$T/big.bas
+lines=240000
+yes '10 PRINT "HELLO", A$; B$: GOTO 10' | head -n "$lines" >"$big" || true
+truncate -s 1G "$big"
+for i in $(seq 1 15); do
+  printf '\n%d REM BLOCK %d\n' $((i * 100)) "$i" |
+    dd of="$big" bs=1M seek=$((i * 64)) conv=notrunc status=none
+done
+[ "$(stat -c %s "$big")" -eq $((1 << 30)) ]
+
+# Bounded by the longest line: a few MiB; a sanitizer build carries its own shadow memory.
+limit_kb=8192
+if ldd "$TAV_LST" 2>/dev/null | grep -q libasan; then limit_kb=65536; fi
+
+start=$SECONDS
+rc=0
+TAV_LST_PRN=$T/out.prn timeout 300 /usr/bin/time -f '%M' -o "$T/rss" "$TAV_LST" "$big" /p \
+  >"$T/stdout" </dev/null || rc=$?
+echo "exit $rc after $((SECONDS - start)) s, peak RSS $(cat "$T/rss") KB (limit $limit_kb KB)"
+[ "$rc" -eq 0 ] || { cat "$T/stdout"; exit 1; }
+grep -q "is complete." "$T/stdout"
+rss=$(tail -n 1 "$T/rss")
+[ "$rss" -lt "$limit_kb" ] || { echo "peak RSS $rss KB is over $limit_kb KB"; exit 1; }
+# Every line came through: the program lines, each block line, and the closing form feed.
+[ "$(grep -c 'REM BLOCK' "$T/out.prn")" -eq 15 ]
+[ "$(grep -c 'PRINT "HELLO"' "$T/out.prn")" -eq "$lines" ]
+[ "$(tail -c 3 "$T/out.prn" | od -An -c | tr -d ' ')" = '\f\r\n' ]
+echo "ok: $lines program lines and 15 blocks listed from a 1 GiB file"
