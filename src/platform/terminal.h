@@ -31,6 +31,7 @@ class Terminal {
   void EraseLeft();
   void MoveCursorHidden(CursorPosition position);
   CursorPosition Cursor() const { return model_.Cursor(); }
+  bool CursorVisible() const { return model_.CursorVisible(); }
 
   // Draws the model's changes and writes them; throws Failure("Device I/O error").
   void Flush();

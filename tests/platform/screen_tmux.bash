@@ -53,11 +53,13 @@ start() {
   local args="" a
   for a in "$@"; do args+=" $(printf '%q' "$a")"; done
   tm new-session -d -s app -x "$columns" -y "$rows" -c "$T" "${FAKE_ENV[@]}" "${env[@]}" \
-    "${PRELUDE:-:}; stty -g >'$T/before'; trap : INT; $(printf '%q' "$TAV_LST")$args; echo \$? >'$T/exit-code'; stty -g >'$T/after'; exec sleep 100000"
+    "${PRELUDE:-:}; stty -g >'$T/before'; trap : INT; $(printf '%q' "$TAV_LST")$args; echo \$? >'$T/exit-code'; stty -g >'$T/after'; ${POSTLUDE:-:}; exec sleep 100000"
   PANE_ROWS=$rows
 }
 
 screen() { tm capture-pane -p -t app; }
+# The program's process id (the child of the pane's shell).
+program_pid() { ps -o pid= --ppid "$(tm display -p -t app '#{pane_pid}')" | tr -d ' ' | head -n 1; }
 cursor() { tm display -p -t app '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
 
 wait_for() {
