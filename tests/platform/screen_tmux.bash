@@ -53,7 +53,7 @@ start() {
   local args="" a
   for a in "$@"; do args+=" $(printf '%q' "$a")"; done
   tm new-session -d -s app -x "$columns" -y "$rows" -c "$T" "${FAKE_ENV[@]}" "${env[@]}" \
-    "${PRELUDE:-:}; stty -g >'$T/before'; trap : INT; $(printf '%q' "$TAV_LST")$args; echo \$? >'$T/exit-code'; stty -g >'$T/after'; ${POSTLUDE:-:}; exec sleep 100000"
+    "${PRELUDE:-:}; stty -g >'$T/before'; trap : INT; $(printf '%q' "$TAV_LST")$args ${REDIRECT:-}; echo \$? >'$T/exit-code'; stty -g >'$T/after'; ${POSTLUDE:-:}; exec sleep 100000"
   PANE_ROWS=$rows
 }
 

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Every other way the program meets the terminal: no terminal at all, the help screen,
+# "ERROR 2:", SIGHUP, a taller terminal with the user's rows on it, keys typed ahead of a
+# pause, TERM=dumb, and standard output redirected while the listing is on the screen.
+# After each, the terminal's modes, cursor and scroll region are as they were.
+source "$TAV_SOURCE_DIR/tests/platform/screen_tmux.bash"
+
+make_file short.bas "10 PRINT \"HELLO\""
+lines=()
+for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
+make_file three.bas "${lines[@]}"
+
+echo "== no terminal: SCRN: is unavailable"
+code=0
+(cd "$T" && setsid -w "$TAV_LST" short.bas </dev/null >"$T/no-tty.out" 2>&1) || code=$?
+[ "$code" = 255 ] || fail "exit code without a terminal: $code"
+grep -q $'^Device unavailable in module TAV_LST1 at address [0-9A-F]\{4\}:[0-9A-F]\{4\}\r$' "$T/no-tty.out" ||
+  fail "no 'Device unavailable': $(cat -v "$T/no-tty.out")"
+
+for size in "80 24" "120 40"; do
+  set -- $size
+  echo "== help at ${1}x$2"
+  POSTLUDE="seq 1 60" start "$1" "$2" -- /h
+  wait_for 'Press any key'
+  key Enter
+  expect_end 0
+  [ "$(screen | sed -n "$(($2 - 1))p")" = 60 ] || fail "help: the whole terminal does not scroll afterwards"
+
+  echo "== ERROR 2 at ${1}x$2"
+  start "$1" "$2" -- short.bas /w5
+  expect_end 0
+  screen | grep -q '^ERROR 2:$' || fail "no ERROR 2 block"
+  [ "$(cursor)" = "0 15 1" ] || fail "cursor after ERROR 2: $(cursor)"
+
+  echo "== SIGHUP at a pause at ${1}x$2"
+  POSTLUDE="seq 1 60" start "$1" "$2" -- three.bas
+  wait_for 'Press any key'
+  kill -HUP "$(program_pid)"
+  expect_end 129
+  [ "$(screen | sed -n "$(($2 - 1))p")" = 60 ] || fail "SIGHUP: the whole terminal does not scroll afterwards"
+
+  echo "== keys typed ahead answer the next pauses at ${1}x$2"
+  start "$1" "$2" -- three.bas
+  wait_for 'Press any key'
+  key -l xy
+  wait_for '^Page   2'
+  key -l zw
+  expect_end 0
+done
+
+echo "== a taller terminal with the user's rows on it"
+PRELUDE="seq 1 30" POSTLUDE="seq 1 60" start 120 40 -- short.bas
+wait_for 'Press any key'
+expect_screen "rows kept above the DOS screen" "31 23 1" < <(
+  seq 13 30
+  echo
+  echo "$BANNER_TITLE"
+  echo "$BANNER_NOTICE"
+  echo
+  echo "SHORT.BAS  12-22-1991 09:05:07"
+  echo "Press any key to continue . . ."
+)
+key x
+wait_for 'HELLO'
+key x
+expect_end 0
+[ "$(screen | sed -n 39p)" = 60 ] || fail "tall: the whole terminal does not scroll afterwards"
+
+echo "== TERM=dumb: plain text and line ends"
+# tmux sets TERM in the pane itself, so the wrapper changes it
+PRELUDE="export TERM=dumb; sleep 0.3" start 80 24 -- short.bas
+tm pipe-pane -t app -o "cat >'$T/dumb.out'"
+wait_for 'Press any key'
+key x
+wait_for 'HELLO'
+key x
+expect_end 0
+if grep -q $'\e' "$T/dumb.out"; then fail "escape sequences on a dumb terminal: $(cat -v "$T/dumb.out")"; fi
+screen | grep -qx '    1  0: 10 PRINT "HELLO"' || fail "dumb: listing line"
+screen | grep -qx 'Print of file SHORT.BAS is complete.' || fail "dumb: completion"
+
+echo "== standard output redirected, the listing still on the terminal"
+REDIRECT=">'$T/console.out'" start 80 24 -- short.bas
+sleep 0.3
+key x
+wait_for 'HELLO'
+expect_screen "listing alone on the terminal" "0 5 1" <<PIC
+Page   1  SHORT.BAS  12-22-1991 09:05:07
+
+File Date & Time = 12-21-1991, 17:33:00
+
+    1  0: 10 PRINT "HELLO"
+PIC
+key x
+expect_end 0
+expect_screen "screen cleared by the last form feed" "0 1 1" </dev/null
+grep -q $'^Press any key to continue . . .\r$' "$T/console.out" || fail "pause prompt not on standard output"
+grep -q $'^Print of file SHORT.BAS is complete.\r$' "$T/console.out" || fail "completion not on standard output"
+finish
