@@ -5,7 +5,7 @@ command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 77; }
 : "${TAV_LST:?}" "${TAV_SOURCE_DIR:?}"
 
 T=$(mktemp -d)
-printf 'set -g remain-on-exit on\nset -g remain-on-exit-format ""\n' >"$T/tmux.conf"
+printf 'set -g remain-on-exit on\nset -g remain-on-exit-format ""\nset -g default-shell /bin/bash\n' >"$T/tmux.conf"
 unset TMUX
 SOCKET_COUNT=0
 tm() { tmux -S "$T/tmux.$SOCKET_COUNT.sock" -f "$T/tmux.conf" "$@"; }
@@ -59,7 +59,12 @@ start() {
 
 screen() { tm capture-pane -p -t app; }
 # The program's process id (the child of the pane's shell).
-program_pid() { ps -o pid= --ppid "$(tm display -p -t app '#{pane_pid}')" | tr -d ' ' | head -n 1; }
+program_pid() {
+  local shell
+  shell=$(tm display -p -t app '#{pane_pid}')
+  read -r pid _ <"/proc/$shell/task/$shell/children"
+  echo "$pid"
+}
 cursor() { tm display -p -t app '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
 
 wait_for() {

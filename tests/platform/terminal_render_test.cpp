@@ -365,5 +365,24 @@ TEST(TerminalRenderTest, TallerTerminalKeepsTheUserRowsAboveAndBelow) {
   EXPECT_EQ(emulator.Cursor().row, 27);
 }
 
+TEST(TerminalRenderTest, OtherEncodingsGetTheBytesWithControlsDefused) {
+  // Not UTF-8: each byte goes out as it is, except those a terminal would act on.
+  TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1);
+  if (!caps.CanDraw()) GTEST_SKIP();
+  caps.height = kRows;
+  caps.width = kColumns;
+  ScreenRenderer renderer(caps, false);
+  std::string out;
+  ScreenModel model(renderer.Start({1, 1}, out));
+  model.Put(
+      std::string("\x01"
+                  "A\xe9\x9b\x7f"
+                  "B",
+                  6));
+  out.clear();
+  renderer.Render(model, out);
+  EXPECT_NE(out.find("?A\xe9??B"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace tav
