@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace tav {
 namespace {
 
@@ -35,6 +38,19 @@ TEST(NumericFieldTest, TwoDigitHasLeadingZeroBelowTen) {
   EXPECT_EQ(TwoDigit(10).View(), "10");
   EXPECT_EQ(TwoDigit(62).View(), "62");
   EXPECT_EQ(TwoDigit(100).View(), "%100");
+}
+
+TEST(NumericFieldTest, RightAlignedAgreesWithDecimalTextOverAWideRange) {
+  auto expected = [](std::int64_t value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    return digits.size() > width ? "%" + digits : std::string(width - digits.size(), ' ') + digits;
+  };
+  for (std::int64_t value = -1100; value < 1200000; value += value < 1100 ? 1 : 997) {
+    ASSERT_EQ(RightAligned(value, 5).View(), expected(value, 5)) << value;
+  }
+  for (std::int64_t value : {INT64_MIN, INT64_MIN + 1, INT64_MAX, std::int64_t{1} << 40}) {
+    EXPECT_EQ(RightAligned(value, 5).View(), expected(value, 5));
+  }
 }
 
 }  // namespace
