@@ -142,6 +142,11 @@ void ScreenModel::Mark(int column) {
   anyChange_ = true;
 }
 
+void ScreenModel::MarkAllChanged() {
+  changes_.fill(RowChange{0, kColumns - 1});
+  anyChange_ = true;
+}
+
 void ScreenModel::ForgetChanges() {
   changes_.fill(RowChange{});
   cleared_ = false;

@@ -50,6 +50,8 @@ class ScreenModel {
   const RowChange& Changed(int row) const { return changes_[row - 1]; }
   bool AnyChange() const { return anyChange_; }
   void ForgetChanges();
+  // Every cell counts as changed (the terminal lost its picture).
+  void MarkAllChanged();
 
  private:
   void Glyph(unsigned char byte);

@@ -233,16 +233,7 @@ void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int l
 }
 
 void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
-  if (model.Cleared()) {
-    if (!caps_.clearToEnd.empty()) {
-      out += caps_.Goto(1, 1);
-      out += caps_.clearToEnd;
-    } else {
-      out += caps_.clearScreen;
-    }
-    row_ = column_ = 1;
-    for (auto& row : shown_) row.fill(' ');
-  }
+  if (model.Cleared()) ClearScreen(out);
   if (int scrolls = model.Scrolls(); scrolls > 0) {
     // A line feed on the window's last row scrolls it (the region, in a taller terminal).
     if (row_ != kRows) out += caps_.Goto(kRows, 1);
@@ -265,6 +256,29 @@ void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
   CursorPosition cursor = model.Cursor();
   MoveTo(cursor.row, cursor.column, out);
   model.ForgetChanges();
+}
+
+void ScreenRenderer::Resize(std::string& out) {
+  if (caps_.height > kRows) {
+    out += caps_.Region(1, kRows);
+    region_ = true;
+  } else if (region_) {
+    out += caps_.Region(1, caps_.height);
+    region_ = false;
+  }
+  // The terminal may have moved or rewrapped its rows: start from a clear screen.
+  ClearScreen(out);
+}
+
+void ScreenRenderer::ClearScreen(std::string& out) {
+  if (!caps_.clearToEnd.empty()) {
+    out += caps_.Goto(1, 1);
+    out += caps_.clearToEnd;
+  } else {
+    out += caps_.clearScreen;
+  }
+  row_ = column_ = 1;
+  for (auto& row : shown_) row.fill(' ');
 }
 
 void ScreenRenderer::Finish(const ScreenModel& model, std::string& out) {

@@ -59,6 +59,9 @@ class ScreenRenderer {
   // The last output: scroll region, margins and cursor visibility as they were, the
   // cursor at the model's cursor.
   void Finish(const ScreenModel& model, std::string& out);
+  // The terminal changed its size (the capabilities hold the new one): the scroll region
+  // is set for it and the screen cleared; the caller marks the whole model changed.
+  void Resize(std::string& out);
   // What Finish writes when it cannot know the cursor (a signal): saves and restores
   // the cursor around the region reset.
   std::string EmergencyRestore(bool cursorHidden) const;
@@ -69,6 +72,7 @@ class ScreenRenderer {
   static constexpr int kUnknown = 0x100;  // a cell whose content is not known
 
   void MoveTo(int row, int column, std::string& out);
+  void ClearScreen(std::string& out);
   void DrawRow(const ScreenModel& model, int row, int first, int last, std::string& out);
   void Emit(unsigned char byte, std::string& out) { out += glyphs_[byte]; }
 

@@ -35,6 +35,13 @@ struct sigaction g_oldTerminate, g_oldHangup;
 bool g_handlersInstalled = false;
 
 volatile sig_atomic_t g_screenFd = -1;
+volatile sig_atomic_t g_resized = 0;
+struct sigaction g_oldResize;
+bool g_resizeHandled = false;
+
+void OnResize(int) {
+  g_resized = 1;
+}
 volatile sig_atomic_t g_cursorHidden = 0;
 volatile sig_atomic_t g_atRowStart = 1;
 char g_restore[2][160];
@@ -181,6 +188,13 @@ Terminal::Terminal(int fd) : fd_(fd), utf8_(LocaleIsUtf8()) {
     model_ = ScreenModel(renderer_->Start(AskCursor(), out_));
     SetEmergencyRestore(renderer_->EmergencyRestore(false), 0);
     SetEmergencyRestore(renderer_->EmergencyRestore(true), 1);
+    // A new size is taken at the next picture; the keyboard draws one when a wait is
+    // interrupted by it. SA_RESTART keeps other reads and writes from seeing it.
+    struct sigaction action {};
+    action.sa_handler = OnResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    g_resizeHandled = sigaction(SIGWINCH, &action, &g_oldResize) == 0;
   } else {
     plain_ = std::make_unique<PlainRenderer>(utf8_);
     model_ = ScreenModel({ScreenModel::kRows, 1});
@@ -190,6 +204,8 @@ Terminal::Terminal(int fd) : fd_(fd), utf8_(LocaleIsUtf8()) {
 }
 
 Terminal::~Terminal() {
+  if (g_resizeHandled) sigaction(SIGWINCH, &g_oldResize, nullptr);
+  g_resizeHandled = false;
   try {
     // The user's prompt comes back at the start of a row.
     if (model_.WrapPending() || model_.Cursor().column != 1) Put("\r");
@@ -251,7 +267,24 @@ void Terminal::MoveCursorHidden(CursorPosition position) {
   model_.SetCursorVisible(false);
 }
 
+bool Terminal::Resized() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  struct winsize size {};
+  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  if (size.ws_row == caps_.height && size.ws_col == caps_.width) return false;
+  caps_.height = size.ws_row;
+  caps_.width = size.ws_col;
+  return true;
+}
+
 void Terminal::Draw() {
+  if (renderer_ && Resized()) {
+    renderer_->Resize(out_);
+    SetEmergencyRestore(renderer_->EmergencyRestore(false), 0);
+    SetEmergencyRestore(renderer_->EmergencyRestore(true), 1);
+    model_.MarkAllChanged();
+  }
   if (renderer_) {
     if (model_.AnyChange()) renderer_->Render(model_, out_);
     return;

@@ -43,6 +43,7 @@ class Terminal {
  private:
   explicit Terminal(int fd);
   CursorPosition AskCursor();
+  bool Resized();  // takes a new size of the terminal, if it has one
   void Draw();
   void Write();  // out_ to the terminal; sets broken_ on failure
 

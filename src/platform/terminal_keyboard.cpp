@@ -35,27 +35,29 @@ bool TerminalKeyboard::Fill(int timeoutMs) {
     return true;
   }
   for (;;) {
-    if (timeoutMs >= 0) {
-      struct pollfd ready {
-        fd_, POLLIN, 0
-      };
-      int n = poll(&ready, 1, timeoutMs);
-      if (n == 0) return false;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw Failure("Device I/O error", Operation::kReadKeyboard);
-      }
+    struct pollfd ready {};
+    ready.fd = fd_;
+    ready.events = POLLIN;
+    int n = poll(&ready, 1, timeoutMs);
+    if (n == 0) return false;
+    if (n < 0) {
+      if (errno != EINTR) throw Failure("Device I/O error", Operation::kReadKeyboard);
+      // A signal (a new terminal size) came while waiting: the picture is drawn anew.
+      if (beforeWait_) beforeWait_();
+      continue;
     }
     char bytes[64];
-    ssize_t n = read(fd_, bytes, sizeof bytes);
-    if (n > 0) {
+    ssize_t got = read(fd_, bytes, sizeof bytes);
+    if (got > 0) {
       buffer_.erase(0, position_);
       position_ = 0;
-      buffer_.append(bytes, static_cast<std::size_t>(n));
+      buffer_.append(bytes, static_cast<std::size_t>(got));
       return true;
     }
-    if (n == 0) throw Failure("Input past end of file", Operation::kReadKeyboard);
-    if (errno != EINTR) throw Failure("Device I/O error", Operation::kReadKeyboard);
+    if (got == 0) throw Failure("Input past end of file", Operation::kReadKeyboard);
+    if (errno != EINTR && errno != EAGAIN) {
+      throw Failure("Device I/O error", Operation::kReadKeyboard);
+    }
   }
 }
 

@@ -66,6 +66,29 @@ key x
 expect_end 0
 [ "$(screen | sed -n 39p)" = 60 ] || fail "tall: the whole terminal does not scroll afterwards"
 
+echo "== the terminal grows while the program waits"
+POSTLUDE="seq 1 60" start 80 24 -- three.bas
+wait_for 'Press any key'
+tm resize-window -t app -x 120 -y 40
+PANE_ROWS=40
+key x
+wait_for 'LINE 16$'
+# The DOS screen still scrolls within rows 1 to 24 of the larger terminal.
+expect_screen "page 1 after the resize" "31 23 1" < <(
+  echo
+  echo "THREE.BAS  12-22-1991 09:05:07"
+  echo "Press any key to continue . . ."
+  echo "Page   1  THREE.BAS  12-22-1991 09:05:07"
+  echo
+  echo "File Date & Time = 12-21-1991, 17:33:00"
+  echo
+  for i in $(seq 1 16); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
+  echo "Press any key to continue . . ."
+)
+key -l xyz
+expect_end 0
+[ "$(screen | sed -n 39p)" = 60 ] || fail "resized: the whole terminal does not scroll afterwards"
+
 echo "== TERM=dumb: plain text and line ends"
 # tmux sets TERM in the pane itself, so the wrapper changes it
 PRELUDE="export TERM=dumb; sleep 0.3" start 80 24 -- short.bas

@@ -45,6 +45,7 @@ class Emulator {
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return cell.chars[0] == 0 ? 32 : cell.chars[0];
   }
+  void Resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
   CursorPosition Cursor() const {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -93,6 +94,16 @@ class Rendering {
     emulator_.Feed(out);
     Compare("finish", false);
     EXPECT_TRUE(emulator_.cursorVisible);  // as it was found
+  }
+  // The terminal takes a new size, as on SIGWINCH.
+  void Resize(int rows, int columns) {
+    emulator_.Resize(rows, columns);
+    caps_.height = rows;
+    caps_.width = columns;
+    std::string out;
+    renderer_->Resize(out);
+    model.MarkAllChanged();
+    emulator_.Feed(out);
   }
   const Emulator& emulator() const { return emulator_; }
   bool usable() const { return caps_.CanDraw(); }
@@ -303,6 +314,30 @@ TEST(TerminalRenderTest, RandomByteStreamsMatchTheModel) {
       r.Check("stream " + std::to_string(stream) + " end");
       if (::testing::Test::HasFailure()) return;
     }
+  }
+}
+
+TEST(TerminalRenderTest, ResizedTerminalIsDrawnAgain) {
+  const TerminalSetup from[] = {kSetups[0], kSetups[2], kSetups[1]};
+  const TerminalSetup to[] = {kSetups[2], kSetups[0], {"tmux-256color", 30, 100}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(SetupName(from[i]) + " to " + SetupName(to[i]));
+    Rendering r(from[i], {from[i].rows, 1});
+    if (!r.usable()) GTEST_SKIP();
+    std::mt19937 random(7 + i);
+    auto scribble = [&] {
+      for (int k = 0; k < 400; ++k) {
+        r.model.Put(random() % 10 == 0 ? '\r' : static_cast<unsigned char>(33 + random() % 90));
+      }
+    };
+    scribble();
+    r.Check("before");
+    r.Resize(to[i].rows, to[i].columns);
+    r.Check("resized");
+    scribble();  // scrolling keeps to rows 1 to 24 in the new size too
+    r.Check("after");
+    r.model.Put("\r");
+    r.Finish();
   }
 }
 
