@@ -5,14 +5,13 @@
 namespace tav {
 
 // A message shows when its line is complete, even if the program then blocks (opening a
-// printer, say); messages are few, so that costs little.
+// printer, say); messages are few, so that costs little. Text within a line waits for
+// the next wait, line end or progress move.
 void ScreenConsole::Write(std::string_view text) {
   terminal_.Put(text);
   if (std::memchr(text.data(), '\r', text.size()) != nullptr ||
       std::memchr(text.data(), '\n', text.size()) != nullptr) {
     terminal_.Flush();
-  } else {
-    terminal_.FlushIfDue();
   }
 }
 
