@@ -1,6 +1,7 @@
 #include "listing/source_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,22 +26,40 @@ constexpr std::array<bool, 256> SpecialBytes() {
 }
 constexpr std::array<bool, 256> kSpecial = SpecialBytes();
 
-// True when one of the eight bytes of `word` is below 32, which all four bytes that end
-// or change a line are. (x - 0x20..) & ~x & 0x80.. is nonzero exactly for such a word.
-bool HasControlByte(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  return ((word - kOnes * 32) & ~word & (kOnes * 0x80)) != 0;
+// The lines' own bytes are mostly printable: eight bytes are tested at a time for one
+// below 32, the only bytes that can be NUL, LF, CR or Ctrl-Z.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+
+// Bit 7 of every byte of `word` that is below 32, and maybe of a byte beside such a one
+// (a borrow runs on), so each marked byte is looked at; zero when no byte is below 32.
+std::uint64_t ControlBytes(std::uint64_t word) {
+  return (word - kOnes * 32) & ~word & (kOnes * 0x80);
 }
 
-// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end. Eight bytes are
-// tested at a time; only a word holding a control byte (a tab, often) is looked into.
+// The memory offset of the first byte marked in `marks`, and `marks` without it.
+std::size_t FirstMarked(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+  }
+}
+std::uint64_t WithoutFirst(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return marks & (marks - 1);
+  } else {
+    return marks & ~(std::uint64_t{1} << (63 - std::countl_zero(marks)));
+  }
+}
+
+// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end.
 const char* FindSpecial(const char* p, const char* end) {
   for (; end - p >= 8; p += 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    if (!HasControlByte(word)) continue;
-    for (int i = 0; i < 8; ++i) {
-      if (kSpecial[static_cast<unsigned char>(p[i])]) return p + i;
+    for (std::uint64_t marks = ControlBytes(word); marks != 0; marks = WithoutFirst(marks)) {
+      const char* candidate = p + FirstMarked(marks);
+      if (kSpecial[static_cast<unsigned char>(*candidate)]) return candidate;
     }
   }
   while (p < end && !kSpecial[static_cast<unsigned char>(*p)]) ++p;
