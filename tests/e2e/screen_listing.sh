@@ -9,6 +9,41 @@ lines=()
 for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
 make_file three.bas "${lines[@]}"
 
+long_dir=directory_with_a_name_long_enough_to_make_the_header_wrap
+mkdir -p "$T/$long_dir"
+make_file "$long_dir/x.bas" "10 END"
+
+for size in "80 24" "120 40"; do
+  set -- $size
+  echo "== a header wider than the screen at ${1}x$2"
+  start "$1" "$2" -- "$long_dir/x.bas"
+  wait_for 'Press any key'
+  key x
+  wait_for '10 END'
+  text="${long_dir^^}/X.BAS  12-22-1991 09:05:07"
+  header="Page   1  $text"
+  # both the console's header text and the page header wrap onto the next row; the row
+  # after the page header is its blank line
+  expect_screen "wrapped header" "31 13 1" <<PIC
+
+$BANNER_TITLE
+$BANNER_NOTICE
+
+${text:0:80}
+${text:80}
+Press any key to continue . . .
+${header:0:80}
+${header:80}
+
+File Date & Time = 12-21-1991, 17:33:00
+
+    1  0: 10 END
+Press any key to continue . . .
+PIC
+  key x
+  expect_end 0
+done
+
 for size in "80 24" "120 40"; do
   set -- $size
   echo "== short listing at ${1}x$2"
