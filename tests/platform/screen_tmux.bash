@@ -62,7 +62,16 @@ screen() { tm capture-pane -p -t app; }
 program_pid() {
   local shell
   shell=$(tm display -p -t app '#{pane_pid}')
-  read -r pid _ <"/proc/$shell/task/$shell/children"
+  local pid="" stat parent
+  if [ -r "/proc/$shell/task/$shell/children" ]; then
+    read -r pid _ <"/proc/$shell/task/$shell/children" || true
+  fi
+  if [ -z "$pid" ]; then
+    for stat in /proc/[0-9]*/stat; do
+      read -r _ _ _ parent _ <"$stat" 2>/dev/null || continue
+      if [ "$parent" = "$shell" ]; then pid=${stat#/proc/}; pid=${pid%/stat}; break; fi
+    done
+  fi
   echo "$pid"
 }
 cursor() { tm display -p -t app '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
