@@ -24,17 +24,14 @@ void WriteNumberPrefix(ListingContext& context) {
   ListingState& state = context.state;
   if (state.lastNumberedLine != state.lineNumber) {
     state.lastNumberedLine = state.lineNumber;
-    // Put together first: one write per prefix rather than four.
-    const NumberText number = RightAligned(state.lineNumber, 5);
-    const NumberText level = RightAligned(state.levelNumber, 2);
-    char prefix[64];
-    std::size_t length = 0;
-    for (std::string_view part :
-         {number.View(), std::string_view(" "), level.View(), std::string_view(": ")}) {
-      std::memcpy(prefix + length, part.data(), part.size());
-      length += part.size();
-    }
-    context.output.Write(std::string_view(prefix, length));
+    // Put together in place, from its end, and written in one piece.
+    char prefix[2 * kLongestNumberText + 3];
+    char* end = prefix + sizeof prefix;
+    std::memcpy(end - 2, ": ", 2);
+    char* start = PutRightAligned(state.levelNumber, 2, end - 2);
+    *--start = ' ';
+    start = PutRightAligned(state.lineNumber, 5, start);
+    context.output.Write(std::string_view(start, static_cast<std::size_t>(end - start)));
   } else {
     context.output.Write("       +: ");
   }
