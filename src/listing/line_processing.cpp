@@ -1,5 +1,6 @@
 #include "listing/line_processing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "listing/line_fitting.h"
@@ -71,16 +72,19 @@ void ExpandTabs(ListingContext& context) {
   std::string_view rest = text.Rest();
   std::size_t tab = rest.find(kTab);
   if (tab == std::string_view::npos) return;
-  std::string& out = context.scratch;
-  out.clear();
   const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
+  // Room for every byte being a tab, filled through a pointer and cut to size after.
+  std::string& out = context.scratch;
+  out.resize(rest.size() * std::max<std::size_t>(tabWidth, 1));
+  char* to = out.data();
   std::size_t runStart = 0;
   for (; tab != std::string_view::npos; tab = rest.find(kTab, runStart)) {
-    out.append(rest.data() + runStart, tab - runStart);
+    to = std::copy(rest.data() + runStart, rest.data() + tab, to);
     runStart = tab + 1;
-    if (tab == 0 || tab + 1 != rest.size()) out.append(tabWidth, ' ');
+    if (tab == 0 || tab + 1 != rest.size()) to = std::fill_n(to, tabWidth, ' ');
   }
-  out.append(rest.data() + runStart, rest.size() - runStart);
+  to = std::copy(rest.data() + runStart, rest.data() + rest.size(), to);
+  out.resize(static_cast<std::size_t>(to - out.data()));
   std::swap(out, text.Buffer());
   text.Reset();
 }
