@@ -1,10 +1,8 @@
 #include "listing/source_reader.h"
 
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
+#include "listing/control_bytes.h"
 #include "platform/failure.h"
 
 namespace tav {
@@ -26,38 +24,11 @@ constexpr std::array<bool, 256> SpecialBytes() {
 }
 constexpr std::array<bool, 256> kSpecial = SpecialBytes();
 
-// The lines' own bytes are mostly printable: eight bytes are tested at a time for one
-// below 32, the only bytes that can be NUL, LF, CR or Ctrl-Z.
-constexpr std::uint64_t kOnes = 0x0101010101010101;
-
-// Bit 7 of every byte of `word` that is below 32, and maybe of a byte beside such a one
-// (a borrow runs on), so each marked byte is looked at; zero when no byte is below 32.
-std::uint64_t ControlBytes(std::uint64_t word) {
-  return (word - kOnes * 32) & ~word & (kOnes * 0x80);
-}
-
-// The memory offset of the first byte marked in `marks`, and `marks` without it.
-std::size_t FirstMarked(std::uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-  } else {
-    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
-  }
-}
-std::uint64_t WithoutFirst(std::uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return marks & (marks - 1);
-  } else {
-    return marks & ~(std::uint64_t{1} << (63 - std::countl_zero(marks)));
-  }
-}
-
-// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end.
+// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end. All four are below
+// 32, so only the control bytes of a word are looked at.
 const char* FindSpecial(const char* p, const char* end) {
   for (; end - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    for (std::uint64_t marks = ControlBytes(word); marks != 0; marks = WithoutFirst(marks)) {
+    for (std::uint64_t marks = ControlBytes(LoadWord(p)); marks != 0; marks = WithoutFirst(marks)) {
       const char* candidate = p + FirstMarked(marks);
       if (kSpecial[static_cast<unsigned char>(*candidate)]) return candidate;
     }

@@ -7,17 +7,19 @@
 namespace tav {
 namespace {
 
-std::string Taken(PrinterBytes& bytes) { return std::string(bytes.Data(), bytes.Size()); }
+std::string Taken(PrinterBytes& bytes) {
+  return std::string(bytes.Data(), bytes.Size());
+}
 
 TEST(PrinterBytesTest, DropsCtrlZWhereverItStands) {
   PrinterBytes bytes;
-  bytes.Append("\x1a" "AB");
+  bytes.Append("\032AB");
   bytes.Append("\x1a");
-  bytes.Append("C\x1a\x1a" "D\x1a");
+  bytes.Append("C\032\032D\032");
   EXPECT_EQ(Taken(bytes), "ABCD");
   // Taking the block twice drops nothing more.
   EXPECT_EQ(Taken(bytes), "ABCD");
-  bytes.Append(std::string("E\0\x1a" "F", 4));
+  bytes.Append(std::string("E\0\032F", 4));
   EXPECT_EQ(Taken(bytes), std::string("ABCDE\0F", 7));
 }
 
@@ -31,7 +33,7 @@ TEST(PrinterBytesTest, KeepsEveryOtherByteAndStartsEmptyAfterClear) {
   EXPECT_EQ(Taken(bytes), expected);
   bytes.Clear();
   EXPECT_EQ(bytes.Size(), 0u);
-  bytes.Append("\x1a" "X");
+  bytes.Append("\032X");
   EXPECT_EQ(Taken(bytes), "X");
 }
 
