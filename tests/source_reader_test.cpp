@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +21,15 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t chunk) {
   SourceReader reader(input);
   std::vector<std::string> lines;
   std::string line;
-  while (reader.ReadLine(line)) lines.push_back(line);
+  while (reader.ReadLine(line)) {
+    // The hint that spares the line a search for tabs and form feeds is never wrong.
+    if (!reader.LineHasControlBytes()) {
+      EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32;
+      })) << line;
+    }
+    lines.push_back(line);
+  }
   return lines;
 }
 

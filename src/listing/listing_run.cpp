@@ -58,6 +58,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     ++state.lineNumber;
     TakeLine(text);
     if (text.Empty()) text.Assign(" ");
+    context.textMayHoldControlBytes = reader.LineHasControlBytes();
     PrintSourceLine(context);
     text.Clear();
     reader.ReadLine(text.Buffer());
@@ -68,6 +69,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
   if (!text.Empty()) {
     state.pageBreak = PageBreakState::kNone;
     ++state.lineNumber;
+    context.textMayHoldControlBytes = reader.LineHasControlBytes();
     PrintSourceLine(context);
   }
 

@@ -25,15 +25,19 @@ constexpr std::array<bool, 256> SpecialBytes() {
 constexpr std::array<bool, 256> kSpecial = SpecialBytes();
 
 // The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end. All four are below
-// 32, so only the control bytes of a word are looked at.
-const char* FindSpecial(const char* p, const char* end) {
+// 32, so only the control bytes of a word are looked at; `sawControlByte` is set when
+// one of the others (a tab, a form feed) is passed.
+const char* FindSpecial(const char* p, const char* end, bool& sawControlByte) {
   for (; end - p >= 8; p += 8) {
     for (std::uint64_t marks = ControlBytes(LoadWord(p)); marks != 0; marks = WithoutFirst(marks)) {
       const char* candidate = p + FirstMarked(marks);
       if (kSpecial[static_cast<unsigned char>(*candidate)]) return candidate;
+      sawControlByte = true;
     }
   }
-  while (p < end && !kSpecial[static_cast<unsigned char>(*p)]) ++p;
+  for (; p < end && !kSpecial[static_cast<unsigned char>(*p)]; ++p) {
+    if (static_cast<unsigned char>(*p) < 32) sawControlByte = true;
+  }
   return p;
 }
 
@@ -75,13 +79,14 @@ void SourceReader::Append(std::string& line, const char* bytes, std::size_t coun
 
 bool SourceReader::ReadLine(std::string& line) {
   line.clear();
+  lineHasControlBytes_ = false;
   if (AtEnd()) return false;
   bool afterOrdinaryLineFeed = false;
   for (;;) {
     if (position_ == size_ && !Fill()) return true;
     const char* start = buffer_.get() + position_;
     const char* end = buffer_.get() + size_;
-    const char* p = FindSpecial(start, end);
+    const char* p = FindSpecial(start, end, lineHasControlBytes_);
     if (p > start) {
       Append(line, start, p - start);
       afterOrdinaryLineFeed = false;
@@ -100,6 +105,7 @@ bool SourceReader::ReadLine(std::string& line) {
       case kLineFeed:
         if (lineEnds_ == LineEnds::kCarriageReturn) {
           Append(line, &c, 1);
+          lineHasControlBytes_ = true;
           afterOrdinaryLineFeed = true;
           break;
         }
@@ -112,10 +118,12 @@ bool SourceReader::ReadLine(std::string& line) {
             return true;
           }
           Append(line, &c, 1);
+          lineHasControlBytes_ = true;
           break;
         }
         if (afterOrdinaryLineFeed) {
           Append(line, &c, 1);
+          lineHasControlBytes_ = true;
           afterOrdinaryLineFeed = false;
           break;
         }

@@ -27,6 +27,10 @@ class SourceReader {
   // True when nothing follows the line read last: the file ends, or a Ctrl-Z comes next.
   bool AtEnd();
 
+  // False when the line read last holds no byte below 32, so no tab and no form feed:
+  // seen on the way, so that the line need not be searched for them again.
+  bool LineHasControlBytes() const { return lineHasControlBytes_; }
+
  private:
   enum class LineEnds { kUndecided, kCarriageReturn, kLineFeed };
 
@@ -40,6 +44,7 @@ class SourceReader {
   std::size_t size_ = 0;
   bool fileEnded_ = false;
   LineEnds lineEnds_ = LineEnds::kUndecided;
+  bool lineHasControlBytes_ = true;
 };
 
 }  // namespace tav
