@@ -39,8 +39,9 @@ class PrinterBytes {
  private:
   static constexpr char kCtrlZ = 26;
 
-  // Room for a block and the write that fills it; a longer write makes more room.
-  void Grow(std::size_t more) {
+  // Room for a block and the write that fills it; a longer write makes more room. Kept
+  // out of line, so that Append stays a copy and a compare.
+  [[gnu::noinline]] void Grow(std::size_t more) {
     capacity_ = std::max(2 * capacity_, size_ + more);
     auto bigger = std::make_unique_for_overwrite<char[]>(capacity_);
     std::memcpy(bigger.get(), bytes_.get(), size_);

@@ -26,19 +26,15 @@ class PrinterFile final : public OutputChannel {
 
   void Write(std::string_view text) override {
     bytes_.Append(text);
-    if (bytes_.Full()) Flush();
+    if (bytes_.Full()) [[unlikely]] WriteBlock();
   }
   void EndLine() override {
     bytes_.Append("\r\n");
-    if (bytes_.Full()) Flush();
+    if (bytes_.Full()) [[unlikely]] WriteBlock();
   }
-  void Flush() override {
-    int error = WriteAll(fd_, bytes_.Data(), bytes_.Size());
-    bytes_.Clear();
-    if (error != 0) throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
-  }
+  void Flush() override { WriteBlock(); }
   void Close() override {
-    Flush();
+    WriteBlock();
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0 && errno != EINTR) {
@@ -47,6 +43,13 @@ class PrinterFile final : public OutputChannel {
   }
 
  private:
+  // Once per block, so out of line: the per-line writes stay small.
+  [[gnu::noinline]] void WriteBlock() {
+    int error = WriteAll(fd_, bytes_.Data(), bytes_.Size());
+    bytes_.Clear();
+    if (error != 0) throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
+  }
+
   int fd_;
   PrinterBytes bytes_;
 };
