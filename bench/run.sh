@@ -10,7 +10,7 @@ build=${TAV_BENCH_BUILD:-$root/build-bench}
 out=${TAV_BENCH_OUT:-$root/bench/out}
 runs=${1:-7}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAV_STATIC_CXX_RUNTIME=ON >/dev/null
 cmake --build "$build" --target tav_lst >/dev/null
 python3 "$root/bench/generate_input.py" "$out"
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) CPUs"
