@@ -15,10 +15,10 @@ class PrinterBytes {
  public:
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
-  // Inline and without a library call: the engine appends a few bytes at a time.
+  // Inline: the engine appends a few bytes at a time.
   void Append(std::string_view text) {
     if (text.size() > capacity_ - size_) Grow(text.size());
-    std::memcpy(bytes_.get() + size_, text.data(), text.size());
+    Copy(bytes_.get() + size_, text.data(), text.size());
     size_ += text.size();
   }
   bool Full() const { return size_ >= kBlockSize; }
@@ -38,6 +38,17 @@ class PrinterBytes {
 
  private:
   static constexpr char kCtrlZ = 26;
+
+  // Margins and number prefixes are 8 to 16 bytes: two overlapping 8-byte moves copy them
+  // without the size dispatch of a library call.
+  static void Copy(char* to, const char* from, std::size_t count) {
+    if (count >= 8 && count <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+    } else {
+      std::memcpy(to, from, count);
+    }
+  }
 
   // Room for a block and the write that fills it; a longer write makes more room. Kept
   // out of line, so that Append stays a copy and a compare.
