@@ -74,9 +74,16 @@ def main():
         with open(one_line, "wb") as f:
             f.write(b"10 PRINT \"HELLO\"\n")
         starts = [run_once([tav_lst, one_line, "/P"], env) for _ in range(200)]
+        empty = [run_once(["/bin/true"]) for _ in range(200)]
         print()
-        print("Start-up, one-line file, whole process (median of 200): %.2f ms" %
-              (statistics.median(starts) * 1000))
+        print("Start-up, one-line file, whole process (median of 200): %.2f ms"
+              " (/bin/true: %.2f ms)" % (statistics.median(starts) * 1000,
+                                         statistics.median(empty) * 1000))
+        # The spooler library must not be loaded when the printer is a file.
+        loaded = subprocess.run([tav_lst, one_line, "/P"], env=dict(env, LD_DEBUG="files"),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True).stderr
+        print("libcups loaded with TAV_LST_PRN set: %s" % ("yes" if "libcups" in loaded else "no"))
 
         # 1 GiB: the 50 MiB BASIC file 21 times over, through a FIFO, so nothing is stored.
         fifo = os.path.join(scratch, "BIG.BAS")
