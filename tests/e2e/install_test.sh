@@ -167,14 +167,18 @@ owner() {  # owner LIBRARY-PATH: the package that holds it, without architecture
 readelf -d "$packaged" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$scratch/needed"
 grep -q '^libc\.so' "$scratch/needed" || fail "the binary does not link libc?"
 while IFS= read -r soname; do
+  # The dynamic loader is libc6's and ldd shows it without a "=>".
+  [[ $soname == ld-linux* ]] && continue
   path=$(ldd "$packaged" | awk -v s="$soname" '$1 == s && $2 == "=>" {print $3}')
   [ -n "$path" ] || { fail "ldd does not find $soname"; continue; }
   package=$(owner "$path") || { fail "no package owns $path ($soname)"; continue; }
   grep -qxF -- "$package" "$scratch/depends" || fail "Depends lacks $package ($soname): $depends"
 done <"$scratch/needed"
-for package in libc6 libstdc++6; do
-  grep -qxF "$package" "$scratch/depends" || fail "Depends lacks $package: $depends"
-done
+grep -qxF libc6 "$scratch/depends" || fail "Depends lacks libc6: $depends"
+# The C++ runtime is linked in unless the build was told otherwise.
+if grep -q '^libstdc++' "$scratch/needed"; then
+  grep -qxF libstdc++6 "$scratch/depends" || fail "Depends lacks libstdc++6: $depends"
+fi
 
 # The package would install here (simulated: nothing changes on the machine).
 if command -v apt-get >/dev/null; then
