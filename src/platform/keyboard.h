@@ -11,6 +11,22 @@ enum Key : int {
   kKeyOther = -4,      // an escape sequence (arrow, function key)
 };
 
+// The key a byte of the keyboard stands for: Enter, Backspace, Ctrl-C, or itself.
+inline int KeyOfByte(unsigned char byte) {
+  switch (byte) {
+    case '\r':
+    case '\n':
+      return kKeyEnter;
+    case 8:
+    case 127:
+      return kKeyBackspace;
+    case 3:
+      return kKeyBreak;
+    default:
+      return byte;
+  }
+}
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;

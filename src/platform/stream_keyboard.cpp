@@ -25,20 +25,8 @@ int StreamKeyboard::ReadByte() {
 
 int StreamKeyboard::ReadKey() {
   int byte = ReadByte();
-  switch (byte) {
-    case -1:
-      throw Failure("Input past end of file", Operation::kReadKeyboard);
-    case '\r':
-    case '\n':
-      return kKeyEnter;
-    case 8:
-    case 127:
-      return kKeyBackspace;
-    case 3:
-      return kKeyBreak;
-    default:
-      return byte;
-  }
+  if (byte < 0) throw Failure("Input past end of file", Operation::kReadKeyboard);
+  return KeyOfByte(static_cast<unsigned char>(byte));
 }
 
 void StreamKeyboard::WaitKey() { ReadByte(); }

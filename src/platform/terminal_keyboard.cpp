@@ -73,20 +73,7 @@ int TerminalKeyboard::ByteWithin(int ms) {
 
 int TerminalKeyboard::NextKey() {
   unsigned char byte = NextByte();
-  switch (byte) {
-    case '\r':
-    case '\n':
-      return kKeyEnter;
-    case 8:
-    case 127:
-      return kKeyBackspace;
-    case 3:
-      return kKeyBreak;
-    case kEscape:
-      break;
-    default:
-      return byte;
-  }
+  if (byte != kEscape) return KeyOfByte(byte);
   // An escape sequence (arrow, function key, Alt with a key) is one key.
   int next = ByteWithin(kSequenceGapMs);
   if (next == '[') {
