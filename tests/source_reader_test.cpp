@@ -1,5 +1,6 @@
-// The line reader against a byte-at-a-time statement of its rules, with the bytes that
-// end or change a line at every offset of the reader's eight-byte scan and of its blocks.
+// The line reader against a byte-at-a-time statement of its rules, with the bytes that end
+// or change a line at every offset of the reader's eight- and sixteen-byte scans and of its
+// blocks.
 #include "listing/source_reader.h"
 
 #include "support/fakes.h"
@@ -20,8 +21,11 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t chunk) {
   MemoryInput input(bytes, FileStamp{}, chunk);
   SourceReader reader(input);
   std::vector<std::string> lines;
-  std::string line;
-  while (reader.ReadLine(line)) {
+  while (reader.ReadLine()) {
+    // As the listing asks: whether more follows, then the line (which may have to move
+    // out of the read block for the look ahead).
+    reader.AtEnd();
+    std::string line(reader.Line());
     // The hint that spares the line a search for tabs and form feeds is never wrong.
     if (!reader.LineHasControlBytes()) {
       EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
@@ -81,7 +85,7 @@ TEST(SourceReaderTest, EachSpecialByteAtEveryOffset) {
       std::string(1, '\0'), "\n", "\r", "\r\n", "\x1a", "\n\r", "\t", "\x1f"};
   for (const std::string& first : {std::string("A\n"), std::string("A\r\n"), std::string()}) {
     for (const std::string& special : specials) {
-      for (std::size_t offset = 0; offset < 24; ++offset) {
+      for (std::size_t offset = 0; offset < 40; ++offset) {
         std::string bytes = first + std::string(offset, 'x') + special + "yz 0123456789\n" + "END";
         for (std::size_t chunk :
              {std::size_t{1}, std::size_t{5}, std::size_t{8}, std::size_t{1} << 16}) {
@@ -106,7 +110,7 @@ TEST(SourceReaderTest, RandomTextAgreesWithTheRules) {
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
     const std::size_t length = next() % 3000;
-    // Mostly letters, so that lines are long enough to take the eight-byte steps.
+    // Mostly letters, so that lines are long enough to take the eight- or sixteen-byte steps.
     for (std::size_t i = 0; i < length; ++i) {
       std::uint64_t r = next();
       bytes += r % 8 != 0 ? static_cast<char>('a' + r % 26) : alphabet[(r >> 8) % sizeof alphabet];

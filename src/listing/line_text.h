@@ -19,15 +19,22 @@ struct TextSpan {
 // linear: nothing is copied from segment to segment. Positions are 1-based.
 class LineText {
  public:
-  // Makes `text` the whole text, reusing the buffer's storage.
+  // Makes a copy of `text` the whole text, reusing the buffer's storage.
   void Assign(std::string_view text) {
     buffer_.assign(text.data(), text.size());
-    indent_ = 0;
-    span_ = {0, buffer_.size()};
+    Reset();
   }
-  // The buffer, for filling in place (the line reader, tab expansion); call Reset after.
+  // Makes `text` itself the whole text, without a copy: it must stay in place and
+  // unchanged while this text is in use. SetAt copies it first.
+  void Refer(std::string_view text) {
+    referred_ = text.data();
+    indent_ = 0;
+    span_ = {0, text.size()};
+  }
+  // The buffer, for filling in place (tab expansion); call Reset after.
   std::string& Buffer() { return buffer_; }
   void Reset() {
+    referred_ = nullptr;
     indent_ = 0;
     span_ = {0, buffer_.size()};
   }
@@ -35,16 +42,16 @@ class LineText {
   std::size_t Length() const { return indent_ + (span_.end - span_.begin); }
   bool Empty() const { return Length() == 0; }
   char At(std::size_t position) const {
-    return position <= indent_ ? ' ' : buffer_[span_.begin + position - indent_ - 1];
+    return position <= indent_ ? ' ' : Data()[span_.begin + position - indent_ - 1];
   }
   std::size_t Indent() const { return indent_; }
+  // The characters of the spans.
+  const char* Data() const { return referred_ != nullptr ? referred_ : buffer_.data(); }
   // The text after the leading blanks.
-  std::string_view Rest() const {
-    return std::string_view(buffer_).substr(span_.begin, span_.end - span_.begin);
-  }
+  std::string_view Rest() const { return View(span_); }
   TextSpan Span() const { return span_; }
   std::string_view View(TextSpan span) const {
-    return std::string_view(buffer_).substr(span.begin, span.end - span.begin);
+    return std::string_view(Data() + span.begin, span.end - span.begin);
   }
 
   // Makes the text `span` of the buffer, with no leading blanks.
@@ -68,7 +75,8 @@ class LineText {
     indent_ += indent;
   }
   void RemoveTrailingSpaces() {
-    while (span_.end > span_.begin && buffer_[span_.end - 1] == ' ') --span_.end;
+    const char* data = Data();
+    while (span_.end > span_.begin && data[span_.end - 1] == ' ') --span_.end;
     if (span_.end == span_.begin) indent_ = 0;
   }
   void Clear() {
@@ -76,12 +84,19 @@ class LineText {
     span_ = {0, 0};
   }
   // Sets the character at a position inside the span (a form feed becomes a space).
-  void SetAt(std::size_t position, char c) { buffer_[span_.begin + position - indent_ - 1] = c; }
+  void SetAt(std::size_t position, char c) {
+    if (referred_ != nullptr) {
+      buffer_.assign(referred_, span_.end);
+      referred_ = nullptr;
+    }
+    buffer_[span_.begin + position - indent_ - 1] = c;
+  }
 
   std::string ToString() const { return std::string(indent_, ' ') + std::string(Rest()); }
 
  private:
   std::string buffer_;
+  const char* referred_ = nullptr;  // the text given to Refer, if it is not in the buffer
   std::size_t indent_ = 0;
   TextSpan span_;
 };

@@ -13,9 +13,10 @@ namespace {
 
 constexpr int kScreenWidth = 80;
 
-// Makes the line just read the current text: trailing blanks removed, or one blank.
-void TakeLine(LineText& text) {
-  text.Reset();
+// Makes the line just read the current text, trailing blanks removed; the text refers to
+// the reader's line, which stays put until the next read.
+void TakeLine(LineText& text, const SourceReader& reader) {
+  text.Refer(reader.Line());
   text.RemoveTrailingSpaces();
 }
 
@@ -51,21 +52,21 @@ void RunListing(std::string_view fileName, std::string_view openName,
   ListingContext context(settings, state, *output, services.console);
   SourceReader reader(*input);
   LineText& text = state.currentText;
-  if (!reader.ReadLine(text.Buffer())) {
+  if (!reader.ReadLine()) {
     throw Failure("Input past end of file", Operation::kReadInput);
   }
   while (!reader.AtEnd()) {
     ++state.lineNumber;
-    TakeLine(text);
-    if (text.Empty()) text.Assign(" ");
+    TakeLine(text, reader);
+    if (text.Empty()) text.Refer(" ");
     context.textMayHoldControlBytes = reader.LineHasControlBytes();
     PrintSourceLine(context);
     text.Clear();
-    reader.ReadLine(text.Buffer());
+    reader.ReadLine();
   }
   // The last line is listed only when it holds more than blanks, and then on the page
   // the line before it is on, whatever break that line requested.
-  TakeLine(text);
+  TakeLine(text, reader);
   if (!text.Empty()) {
     state.pageBreak = PageBreakState::kNone;
     ++state.lineNumber;

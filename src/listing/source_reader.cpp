@@ -1,6 +1,11 @@
 #include "listing/source_reader.h"
 
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "listing/control_bytes.h"
 #include "platform/failure.h"
@@ -24,9 +29,43 @@ constexpr std::array<bool, 256> SpecialBytes() {
 }
 constexpr std::array<bool, 256> kSpecial = SpecialBytes();
 
-// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end. All four are below
-// 32, so only the control bytes of a word are looked at; `sawControlByte` is set when
-// one of the others (a tab, a form feed) is passed.
+// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end; `sawControlByte` is
+// set when another byte below 32 (a tab, a form feed) is passed on the way.
+#if defined(__SSE2__)
+// Sixteen bytes a step. The special bytes are tested for directly, and the other control
+// bytes only collected, so that a step has one branch, taken at the line's end.
+const char* FindSpecial(const char* p, const char* end, bool& sawControlByte) {
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
+  const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  const __m128i highestControl = _mm_set1_epi8(31);
+  unsigned control = 0;
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, ctrlZ)));
+    const unsigned specialMask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    // Unsigned "below 32": the byte is its minimum with 31.
+    const unsigned controlMask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes)));
+    if (specialMask != 0) {
+      const unsigned first = static_cast<unsigned>(std::countr_zero(specialMask));
+      control |= controlMask & ((1u << first) - 1);
+      if (control != 0) sawControlByte = true;
+      return p + first;
+    }
+    control |= controlMask;
+  }
+  if (control != 0) sawControlByte = true;
+  for (; p < end && !kSpecial[static_cast<unsigned char>(*p)]; ++p) {
+    if (static_cast<unsigned char>(*p) < 32) sawControlByte = true;
+  }
+  return p;
+}
+#else
+// Eight bytes a step: only the control bytes of a word are looked at.
 const char* FindSpecial(const char* p, const char* end, bool& sawControlByte) {
   for (; end - p >= 8; p += 8) {
     for (std::uint64_t marks = ControlBytes(LoadWord(p)); marks != 0; marks = WithoutFirst(marks)) {
@@ -40,6 +79,13 @@ const char* FindSpecial(const char* p, const char* end, bool& sawControlByte) {
   }
   return p;
 }
+#endif
+
+void CheckLineLength(std::size_t length) {
+  if (length > SourceReader::kLongestLine) {
+    throw Failure("Illegal function call", Operation::kLineLength);
+  }
+}
 
 }  // namespace
 
@@ -48,6 +94,9 @@ SourceReader::SourceReader(InputFile& file)
 
 bool SourceReader::Fill() {
   if (fileEnded_) return false;
+  // The block is about to be reused: what it holds of the line moves out first.
+  Keep();
+  lineStart_ = lineEnd_ = 0;
   position_ = 0;
   size_ = file_.Read(buffer_.get(), kBlockSize);
   if (size_ == 0) fileEnded_ = true;
@@ -70,66 +119,85 @@ bool SourceReader::AtEnd() {
   return next < 0;
 }
 
-void SourceReader::Append(std::string& line, const char* bytes, std::size_t count) {
-  if (line.size() + count > kLongestLine) {
-    throw Failure("Illegal function call", Operation::kLineLength);
-  }
-  line.append(bytes, count);
+void SourceReader::Keep() {
+  const std::size_t count = lineEnd_ - lineStart_;
+  if (count == 0) return;
+  CheckLineLength(kept_.size() + count);
+  kept_.append(buffer_.get() + lineStart_, count);
+  lineStart_ = lineEnd_;
 }
 
-bool SourceReader::ReadLine(std::string& line) {
-  line.clear();
+// The line ends before offset `end` of the block.
+bool SourceReader::FinishLine(std::size_t end) {
+  lineEnd_ = end;
+  if (!kept_.empty() || lineEnd_ - lineStart_ > kLongestLine) Keep();
+  return true;
+}
+
+bool SourceReader::ReadLine() {
+  kept_.clear();
+  lineStart_ = lineEnd_ = position_;
   lineHasControlBytes_ = false;
   if (AtEnd()) return false;
+  lineStart_ = lineEnd_ = position_;
   bool afterOrdinaryLineFeed = false;
   for (;;) {
-    if (position_ == size_ && !Fill()) return true;
+    if (position_ == size_) {
+      lineEnd_ = size_;
+      if (!Fill()) return FinishLine(lineEnd_);
+    }
     const char* start = buffer_.get() + position_;
     const char* end = buffer_.get() + size_;
     const char* p = FindSpecial(start, end, lineHasControlBytes_);
-    if (p > start) {
-      Append(line, start, p - start);
-      afterOrdinaryLineFeed = false;
-      position_ += p - start;
-      if (p == end) continue;
-    }
-    char c = *p;
-    ++position_;
-    switch (c) {
+    if (p > start) afterOrdinaryLineFeed = false;
+    position_ = static_cast<std::size_t>(p - buffer_.get());
+    if (p == end) continue;
+    const std::size_t at = position_++;
+    switch (*p) {
       case kNul:
+        // Dropped: the line so far is kept, and goes on after the NUL.
+        lineEnd_ = at;
+        Keep();
+        lineStart_ = lineEnd_ = position_;
         break;
       case kCtrlZ:
         fileEnded_ = true;
         position_ = size_;
-        return true;
+        return FinishLine(at);
       case kLineFeed:
         if (lineEnds_ == LineEnds::kCarriageReturn) {
-          Append(line, &c, 1);
           lineHasControlBytes_ = true;
           afterOrdinaryLineFeed = true;
           break;
         }
         lineEnds_ = LineEnds::kLineFeed;
-        return true;
+        return FinishLine(at);
       case kCarriageReturn:
         if (lineEnds_ == LineEnds::kLineFeed) {
+          // The line so far, in case looking at the next byte takes a new block.
+          lineEnd_ = at;
+          const bool nextInNewBlock = position_ == size_;
           if (PeekRaw() == kLineFeed) {
             ++position_;
-            return true;
+            return FinishLine(lineEnd_);
           }
-          Append(line, &c, 1);
           lineHasControlBytes_ = true;
+          if (nextInNewBlock) {
+            // The CR was left behind in the old block: it is text.
+            CheckLineLength(kept_.size() + 1);
+            kept_ += kCarriageReturn;
+          }
           break;
         }
         if (afterOrdinaryLineFeed) {
-          Append(line, &c, 1);
           lineHasControlBytes_ = true;
           afterOrdinaryLineFeed = false;
           break;
         }
         lineEnds_ = LineEnds::kCarriageReturn;
+        lineEnd_ = at;
         if (PeekRaw() == kLineFeed) ++position_;
-        return true;
+        return FinishLine(lineEnd_);
     }
   }
 }

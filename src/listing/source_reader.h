@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/devices.h"
 
@@ -19,10 +20,17 @@ class SourceReader {
 
   explicit SourceReader(InputFile& file);
 
-  // Reads the next line, without its line end, into `line`. Returns false, reading
-  // nothing, when the input is already at its end. A line longer than kLongestLine
-  // throws Failure("Illegal function call").
-  bool ReadLine(std::string& line);
+  // Reads the next line, without its line end. Returns false, reading nothing, when the
+  // input is already at its end. A line longer than kLongestLine throws
+  // Failure("Illegal function call").
+  bool ReadLine();
+
+  // The line read last. Most lines are not copied: the view shows them in the read block.
+  // It stays valid until the next ReadLine or AtEnd, which may move the line.
+  std::string_view Line() const {
+    if (!kept_.empty()) return kept_;
+    return std::string_view(buffer_.get() + lineStart_, lineEnd_ - lineStart_);
+  }
 
   // True when nothing follows the line read last: the file ends, or a Ctrl-Z comes next.
   bool AtEnd();
@@ -36,12 +44,18 @@ class SourceReader {
 
   bool Fill();
   int PeekRaw();  // the next byte, or -1 at the end of the file
-  void Append(std::string& line, const char* bytes, std::size_t count);
+  void Keep();    // moves the line's piece of the block to `kept_`
+  bool FinishLine(std::size_t end);
 
   InputFile& file_;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t size_ = 0;
+  // The line is `kept_` followed by [lineStart_, lineEnd_) of the block; a line that
+  // crosses a block end or holds a NUL is put together in `kept_`.
+  std::string kept_;
+  std::size_t lineStart_ = 0;
+  std::size_t lineEnd_ = 0;
   bool fileEnded_ = false;
   LineEnds lineEnds_ = LineEnds::kUndecided;
   bool lineHasControlBytes_ = true;
