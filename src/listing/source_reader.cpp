@@ -17,7 +17,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr char kNul = 0;
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr char kCtrlZ = 26;
+constexpr char kCtrlZ = SourceReader::kCtrlZ;
 
 constexpr std::array<bool, 256> SpecialBytes() {
   std::array<bool, 256> special{};
@@ -108,7 +108,7 @@ int SourceReader::PeekRaw() {
   return static_cast<unsigned char>(buffer_[position_]);
 }
 
-bool SourceReader::AtEnd() {
+bool SourceReader::AtEndSlow() {
   int next = PeekRaw();
   if (next == kCtrlZ) {
     // Nothing after a Ctrl-Z is read.

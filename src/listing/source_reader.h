@@ -17,6 +17,7 @@ namespace tav {
 class SourceReader {
  public:
   static constexpr std::size_t kLongestLine = 32766;
+  static constexpr char kCtrlZ = 26;  // ends the file
 
   explicit SourceReader(InputFile& file);
 
@@ -33,7 +34,11 @@ class SourceReader {
   }
 
   // True when nothing follows the line read last: the file ends, or a Ctrl-Z comes next.
-  bool AtEnd();
+  bool AtEnd() {
+    // Inline for the common answer: the next byte is in the block and is no Ctrl-Z.
+    if (position_ < size_ && buffer_[position_] != kCtrlZ) return false;
+    return AtEndSlow();
+  }
 
   // False when the line read last holds no byte below 32, so no tab and no form feed:
   // seen on the way, so that the line need not be searched for them again.
@@ -41,6 +46,8 @@ class SourceReader {
 
  private:
   enum class LineEnds { kUndecided, kCarriageReturn, kLineFeed };
+
+  bool AtEndSlow();
 
   bool Fill();
   int PeekRaw();  // the next byte, or -1 at the end of the file
