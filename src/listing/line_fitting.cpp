@@ -22,13 +22,26 @@ void WriteLeading(OutputChannel& output, const LineText& text, std::size_t count
   if (count > blanks) output.Write(text.Rest().substr(0, count - blanks));
 }
 
+// The position after the indentation run of `text`: its leading blanks, then the
+// indentation characters that follow them, the run stopping before `lineWidth`.
+std::int64_t RunEnd(const LineText& text, const CharClasses& classes, std::int64_t lineWidth) {
+  const std::int64_t indent = static_cast<std::int64_t>(text.Indent());
+  if (indent + 1 >= lineWidth) return lineWidth;
+  std::string_view rest = text.Rest();
+  const std::int64_t limit =
+      std::min(static_cast<std::int64_t>(rest.size()), lineWidth - 1 - indent);
+  std::int64_t i = 0;
+  while (i < limit && classes.Indentation(rest[static_cast<std::size_t>(i)])) ++i;
+  return indent + 1 + i;
+}
+
 }  // namespace
 
 CharClasses::CharClasses(const ListingSettings& settings) {
   for (char c : settings.breakAfterChars) flags_[Index(c)] |= kAfter;
   for (char c : settings.breakBeforeChars) flags_[Index(c)] |= kBefore | kIndent;
   flags_[Index('\'')] |= kIndent;
-  flags_[Index(' ')] |= kIndent;
+  flags_[Index(' ')] |= kIndent | kSpace;
 }
 
 void WriteSpaces(OutputChannel& output, std::size_t count) {
@@ -64,28 +77,24 @@ void SplitSegment(ListingContext& context) {
   std::int64_t runEnd = 1;
   for (;;) {
     length = static_cast<std::int64_t>(text.Length());
-    runEnd = 1;
-    if (settings.autoIndent) {
-      while (runEnd <= length && classes.Indentation(text.At(runEnd)) && runEnd < lineWidth) {
-        ++runEnd;
-      }
-    }
+    runEnd = settings.autoIndent ? RunEnd(text, classes, lineWidth) : 1;
     // A run that leaves no room for text is dropped, delimiters and all.
     if (availableWidth > runEnd || runEnd == 1) break;
     text.DropFront(runEnd - 1);
   }
 
+  // Backward from the available width; a position past the end counts as a space. The
+  // leading blanks are positions 1 to `indent`, the rest of the text follows them.
   std::int64_t cutPosition = 0;
-  for (std::int64_t k = availableWidth; k >= runEnd; --k) {
-    char c = k > length ? ' ' : text.At(k);
-    if (c == ' ' || classes.BreakAfter(c)) {
-      cutPosition = k;
-      break;
-    }
-    if (classes.BreakBefore(c)) {
-      cutPosition = k - 1;
-      break;
-    }
+  const std::int64_t indent = static_cast<std::int64_t>(text.Indent());
+  if (availableWidth > length) {
+    cutPosition = availableWidth;
+  } else {
+    const char* rest = text.Rest().data();
+    auto at = [&](std::int64_t k) { return k > indent ? rest[k - indent - 1] : ' '; };
+    std::int64_t k = availableWidth;
+    while (k >= runEnd && k > indent && !classes.Breaks(at(k))) --k;
+    if (k >= runEnd) cutPosition = at(k) == ' ' || classes.BreakAfter(at(k)) ? k : k - 1;
   }
   std::int64_t n = cutPosition > 0 ? cutPosition : availableWidth;
   if (n < runEnd) n = runEnd;

@@ -18,9 +18,11 @@ class CharClasses {
   bool BreakAfter(char c) const { return flags_[Index(c)] & kAfter; }
   bool BreakBefore(char c) const { return flags_[Index(c)] & kBefore; }
   bool Indentation(char c) const { return flags_[Index(c)] & kIndent; }
+  // A break may fall at `c`: a space, a break-after or a break-before character.
+  bool Breaks(char c) const { return flags_[Index(c)] & (kSpace | kAfter | kBefore); }
 
  private:
-  enum : std::uint8_t { kAfter = 1, kBefore = 2, kIndent = 4 };
+  enum : std::uint8_t { kAfter = 1, kBefore = 2, kIndent = 4, kSpace = 8 };
   static std::size_t Index(char c) { return static_cast<unsigned char>(c); }
   std::array<std::uint8_t, 256> flags_{};
 };
