@@ -26,10 +26,11 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t chunk) {
     // out of the read block for the look ahead).
     reader.AtEnd();
     std::string line(reader.Line());
-    // The hint that spares the line a search for tabs and form feeds is never wrong.
-    if (!reader.LineHasControlBytes()) {
+    // The hints that spare the line a search for tabs and form feeds are never wrong.
+    if (!reader.LineHasTabs()) EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    if (!reader.LineHasOtherControlBytes()) {
       EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32;
+        return c != '\t' && static_cast<unsigned char>(c) < 32;
       })) << line;
     }
     lines.push_back(line);

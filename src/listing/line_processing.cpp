@@ -95,8 +95,8 @@ void PrintSourceLine(ListingContext& context) {
 
   // Only the line's own text can hold tabs, and only a fresh text (the line, or the text
   // after a form feed) can hold a form feed: continuations are parts of those.
-  bool freshText = context.textMayHoldControlBytes;
-  if (freshText) ExpandTabs(context);
+  if (context.textMayHoldTabs) ExpandTabs(context);
+  bool freshText = context.textMayHoldFormFeeds;
   for (;;) {
     if (context.showProgress) ShowProgress(context);
     state.moreToPrint = 0;

@@ -35,9 +35,10 @@ struct ListingContext {
   CharClasses classes{settings};
   // The running line number on the console: while printing, when the console is the screen.
   const bool showProgress = !settings.ToScreen() && console.IsScreen();
-  // False when the caller knows that `currentText` holds no byte below 32 (the reader saw
-  // none in the line), so that it is not searched for tabs and form feeds.
-  bool textMayHoldControlBytes = true;
+  // False when the caller knows that `currentText` holds no tab, or no form feed (the
+  // reader saw none in the line), so that it is not searched for them.
+  bool textMayHoldTabs = true;
+  bool textMayHoldFormFeeds = true;
   std::string scratch;  // reused by tab expansion
 
   ListingContext(const ListingSettings& s, ListingState& st, OutputChannel& out, Console& con)

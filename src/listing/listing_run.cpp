@@ -59,7 +59,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
     ++state.lineNumber;
     TakeLine(text, reader);
     if (text.Empty()) text.Refer(" ");
-    context.textMayHoldControlBytes = reader.LineHasControlBytes();
+    context.textMayHoldTabs = reader.LineHasTabs();
+    context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
     PrintSourceLine(context);
     text.Clear();
     reader.ReadLine();
@@ -70,7 +71,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
   if (!text.Empty()) {
     state.pageBreak = PageBreakState::kNone;
     ++state.lineNumber;
-    context.textMayHoldControlBytes = reader.LineHasControlBytes();
+    context.textMayHoldTabs = reader.LineHasTabs();
+    context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
     PrintSourceLine(context);
   }
 

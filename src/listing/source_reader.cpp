@@ -29,53 +29,74 @@ constexpr std::array<bool, 256> SpecialBytes() {
 }
 constexpr std::array<bool, 256> kSpecial = SpecialBytes();
 
-// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end; `sawControlByte` is
-// set when another byte below 32 (a tab, a form feed) is passed on the way.
+constexpr char kTab = '\t';
+
+// Notes in `seen` a byte below 32 that is not one of the special ones.
+void NoteControlByte(char c, SourceReader::ControlBytesSeen& seen) {
+  if (c == kTab) {
+    seen.tab = true;
+  } else {
+    seen.other = true;
+  }
+}
+
+// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end; other bytes below 32
+// (tabs, form feeds) passed on the way are noted in `seen`.
 #if defined(__SSE2__)
-// Sixteen bytes a step. The special bytes are tested for directly, and the other control
-// bytes only collected, so that a step has one branch, taken at the line's end.
-const char* FindSpecial(const char* p, const char* end, bool& sawControlByte) {
+// Sixteen bytes a step. The special bytes are tested for directly, and the tabs and other
+// control bytes only collected, so that a step has one branch, taken at the line's end.
+const char* FindSpecial(const char* p, const char* end, SourceReader::ControlBytesSeen& seen) {
   const __m128i nul = _mm_setzero_si128();
   const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
   const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  const __m128i tab = _mm_set1_epi8(kTab);
   const __m128i highestControl = _mm_set1_epi8(31);
-  unsigned control = 0;
+  unsigned tabs = 0;
+  unsigned others = 0;
   for (; end - p >= 16; p += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i special = _mm_or_si128(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
         _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, ctrlZ)));
     const unsigned specialMask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    const __m128i isTab = _mm_cmpeq_epi8(bytes, tab);
     // Unsigned "below 32": the byte is its minimum with 31.
-    const unsigned controlMask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes)));
+    const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
+    const unsigned tabMask = static_cast<unsigned>(_mm_movemask_epi8(isTab));
+    const unsigned otherMask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(isTab, isControl)));
     if (specialMask != 0) {
       const unsigned first = static_cast<unsigned>(std::countr_zero(specialMask));
-      control |= controlMask & ((1u << first) - 1);
-      if (control != 0) sawControlByte = true;
-      return p + first;
+      const unsigned before = (1u << first) - 1;
+      tabs |= tabMask & before;
+      others |= otherMask & before;
+      p += first;
+      break;
     }
-    control |= controlMask;
+    tabs |= tabMask;
+    others |= otherMask;
   }
-  if (control != 0) sawControlByte = true;
+  if (tabs != 0) seen.tab = true;
+  if (others != 0) seen.other = true;
   for (; p < end && !kSpecial[static_cast<unsigned char>(*p)]; ++p) {
-    if (static_cast<unsigned char>(*p) < 32) sawControlByte = true;
+    if (static_cast<unsigned char>(*p) < 32) NoteControlByte(*p, seen);
   }
   return p;
 }
 #else
 // Eight bytes a step: only the control bytes of a word are looked at.
-const char* FindSpecial(const char* p, const char* end, bool& sawControlByte) {
+const char* FindSpecial(const char* p, const char* end, SourceReader::ControlBytesSeen& seen) {
   for (; end - p >= 8; p += 8) {
     for (std::uint64_t marks = ControlBytes(LoadWord(p)); marks != 0; marks = WithoutFirst(marks)) {
       const char* candidate = p + FirstMarked(marks);
       if (kSpecial[static_cast<unsigned char>(*candidate)]) return candidate;
-      sawControlByte = true;
+      // A mark can be a false one, on a byte beside a control byte.
+      if (static_cast<unsigned char>(*candidate) < 32) NoteControlByte(*candidate, seen);
     }
   }
   for (; p < end && !kSpecial[static_cast<unsigned char>(*p)]; ++p) {
-    if (static_cast<unsigned char>(*p) < 32) sawControlByte = true;
+    if (static_cast<unsigned char>(*p) < 32) NoteControlByte(*p, seen);
   }
   return p;
 }
@@ -137,7 +158,7 @@ bool SourceReader::FinishLine(std::size_t end) {
 bool SourceReader::ReadLine() {
   kept_.clear();
   lineStart_ = lineEnd_ = position_;
-  lineHasControlBytes_ = false;
+  seen_ = {false, false};
   if (AtEnd()) return false;
   lineStart_ = lineEnd_ = position_;
   bool afterOrdinaryLineFeed = false;
@@ -148,7 +169,7 @@ bool SourceReader::ReadLine() {
     }
     const char* start = buffer_.get() + position_;
     const char* end = buffer_.get() + size_;
-    const char* p = FindSpecial(start, end, lineHasControlBytes_);
+    const char* p = FindSpecial(start, end, seen_);
     if (p > start) afterOrdinaryLineFeed = false;
     position_ = static_cast<std::size_t>(p - buffer_.get());
     if (p == end) continue;
@@ -166,7 +187,7 @@ bool SourceReader::ReadLine() {
         return FinishLine(at);
       case kLineFeed:
         if (lineEnds_ == LineEnds::kCarriageReturn) {
-          lineHasControlBytes_ = true;
+          seen_.other = true;
           afterOrdinaryLineFeed = true;
           break;
         }
@@ -181,7 +202,7 @@ bool SourceReader::ReadLine() {
             ++position_;
             return FinishLine(lineEnd_);
           }
-          lineHasControlBytes_ = true;
+          seen_.other = true;
           if (nextInNewBlock) {
             // The CR was left behind in the old block: it is text.
             CheckLineLength(kept_.size() + 1);
@@ -190,7 +211,7 @@ bool SourceReader::ReadLine() {
           break;
         }
         if (afterOrdinaryLineFeed) {
-          lineHasControlBytes_ = true;
+          seen_.other = true;
           afterOrdinaryLineFeed = false;
           break;
         }

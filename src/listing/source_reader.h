@@ -40,9 +40,16 @@ class SourceReader {
     return AtEndSlow();
   }
 
-  // False when the line read last holds no byte below 32, so no tab and no form feed:
-  // seen on the way, so that the line need not be searched for them again.
-  bool LineHasControlBytes() const { return lineHasControlBytes_; }
+  // Whether the line read last may hold a tab, and a byte below 32 other than a tab (a
+  // form feed): seen on the way, so that a line need not be searched for them again.
+  // False means certainly none.
+  bool LineHasTabs() const { return seen_.tab; }
+  bool LineHasOtherControlBytes() const { return seen_.other; }
+
+  struct ControlBytesSeen {
+    bool tab = true;
+    bool other = true;
+  };
 
  private:
   enum class LineEnds { kUndecided, kCarriageReturn, kLineFeed };
@@ -65,7 +72,7 @@ class SourceReader {
   std::size_t lineEnd_ = 0;
   bool fileEnded_ = false;
   LineEnds lineEnds_ = LineEnds::kUndecided;
-  bool lineHasControlBytes_ = true;
+  ControlBytesSeen seen_;
 };
 
 }  // namespace tav
