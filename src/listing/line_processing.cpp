@@ -73,9 +73,11 @@ void ExpandTabs(ListingContext& context) {
   std::size_t tab = rest.find(kTab);
   if (tab == std::string_view::npos) return;
   const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
-  // Room for every byte being a tab, filled through a pointer and cut to size after.
+  // Room for every byte being a tab, made once for the longest line, filled through a
+  // pointer; the text then refers to it.
   std::string& out = context.scratch;
-  out.resize(rest.size() * std::max<std::size_t>(tabWidth, 1));
+  const std::size_t room = rest.size() * std::max<std::size_t>(tabWidth, 1);
+  if (out.size() < room) out.resize(room);
   char* to = out.data();
   std::size_t runStart = 0;
   for (; tab != std::string_view::npos; tab = rest.find(kTab, runStart)) {
@@ -84,9 +86,7 @@ void ExpandTabs(ListingContext& context) {
     if (tab == 0 || tab + 1 != rest.size()) to = std::fill_n(to, tabWidth, ' ');
   }
   to = std::copy(rest.data() + runStart, rest.data() + rest.size(), to);
-  out.resize(static_cast<std::size_t>(to - out.data()));
-  std::swap(out, text.Buffer());
-  text.Reset();
+  text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())));
 }
 
 void PrintSourceLine(ListingContext& context) {

@@ -31,8 +31,6 @@ class LineText {
     indent_ = 0;
     span_ = {0, text.size()};
   }
-  // The buffer, for filling in place (tab expansion); call Reset after.
-  std::string& Buffer() { return buffer_; }
   void Reset() {
     referred_ = nullptr;
     indent_ = 0;
