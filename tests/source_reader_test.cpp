@@ -27,7 +27,9 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t chunk) {
     reader.AtEnd();
     std::string line(reader.Line());
     // The hints that spare the line a search for tabs and form feeds are never wrong.
-    if (!reader.LineHasTabs()) EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    if (!reader.LineHasTabs()) {
+      EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    }
     if (!reader.LineHasOtherControlBytes()) {
       EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
         return c != '\t' && static_cast<unsigned char>(c) < 32;
