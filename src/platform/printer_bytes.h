@@ -39,12 +39,18 @@ class PrinterBytes {
  private:
   static constexpr char kCtrlZ = 26;
 
-  // Margins and number prefixes are 8 to 16 bytes: two overlapping 8-byte moves copy them
-  // without the size dispatch of a library call.
+  // Margins and number prefixes are 8 to 16 bytes, most listing text under 128: moves of
+  // 8 or 16 bytes, the last one overlapping, copy them without the size dispatch of a
+  // library call.
   static void Copy(char* to, const char* from, std::size_t count) {
     if (count >= 8 && count <= 16) {
       std::memcpy(to, from, 8);
       std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count > 16 && count <= 128) {
+      for (std::size_t done = 0; done < count - 16; done += 16) {
+        std::memcpy(to + done, from + done, 16);
+      }
+      std::memcpy(to + count - 16, from + count - 16, 16);
     } else {
       std::memcpy(to, from, count);
     }
