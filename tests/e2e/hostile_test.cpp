@@ -140,8 +140,17 @@ TEST(HostileTest, LongestLineIsListedOneMoreFails) {
   ProgramResult listed = ListOnPrinter(dir.Write("ok.bas", longest + "\r\n"), printer);
   EXPECT_EQ(listed.exitCode, 0) << listed.output;
   std::string printed = ReadFile(printer);
-  EXPECT_EQ(std::count(printed.begin(), printed.end(), 'G'),
-            std::count(longest.begin(), longest.end(), 'G'));
+  // Every word of the line is printed, whole: counted as words, since the page headers
+  // show the file's path, whose random part may hold any letter.
+  auto words = [](const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find("ABCDEFG"); at != std::string::npos;
+         at = text.find("ABCDEFG", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(words(printed), words(longest));
   EXPECT_EQ(printed.substr(printed.size() - 3), "\f\r\n");
 
   ProgramResult failed = ListOnPrinter(dir.Write("bad.bas", longest + "Y\r\n"), printer);
