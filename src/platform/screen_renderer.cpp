@@ -66,12 +66,12 @@ std::array<std::string, 256> GlyphTable(bool utf8) {
     if (utf8) {
       AppendUtf8(Cp437Glyph(static_cast<unsigned char>(b)), table[b]);
     } else if (b < 32 || (b >= 127 && b < 160)) {
-      table[b] = "?";
+      table[b].assign(1, '?');
     } else {
-      table[b] = std::string(1, static_cast<char>(b));
+      table[b].assign(1, static_cast<char>(b));
     }
   }
-  table[0] = " ";
+  table[0].assign(1, ' ');
   return table;
 }
 
