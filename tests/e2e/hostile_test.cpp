@@ -71,14 +71,26 @@ TEST(HostileTest, FailureStopsWithTheirReport) {
 }
 
 TEST(HostileTest, PrinterInADirectoryThatMayNotBeWritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into any directory";
   TempDir dir;
   std::string source = dir.Write("prog.bas", "10 PRINT 1\r\n");
   std::string locked = dir.path() + "/locked";
   mkdir(locked.c_str(), 0555);
-  ProgramResult result = ListOnPrinter(source, locked + "/out.prn");
+  ProgramRun run;
+  run.arguments = {source, "/p"};
+  run.environment = {"TAV_LST_PRN=" + locked + "/out.prn"};
+  std::string program = TAV_LST_PATH;
+  if (geteuid() == 0) {
+    // Root writes into any directory: the program runs as an ordinary user instead.
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root, and no setpriv";
+    chmod(dir.path().c_str(), 0755);
+    run.arguments.insert(run.arguments.begin(),
+                         {"--reuid=65534", "--regid=65534", "--clear-groups", TAV_LST_PATH});
+    program = "/usr/bin/setpriv";
+    run.fixedClock = false;  // faketime's shared state is root's
+  }
+  ProgramResult result = RunProgram(run, program);
   chmod(locked.c_str(), 0755);
-  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(result.exitCode, 255) << result.output << result.errors;
   EXPECT_TRUE(EndsWithReport(result.output, "Path/File access error")) << result.output;
 }
 

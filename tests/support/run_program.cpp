@@ -38,7 +38,7 @@ ProgramResult RunProgram(const ProgramRun& run, const std::string& path) {
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
 
   std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TZ=UTC", "LANG=C"};
-  if (HaveFakeTime()) {
+  if (run.fixedClock && HaveFakeTime()) {
     env.push_back(std::string("LD_PRELOAD=") + kFakeTimeLibrary);
     env.push_back("FAKETIME=1991-12-22 09:05:07");
     env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
