@@ -19,7 +19,7 @@ done
 
 # Bounded by the longest line: a few MiB; a sanitizer build carries its own shadow memory.
 limit_kb=8192
-if ldd "$TAV_LST" 2>/dev/null | grep -q libasan; then limit_kb=65536; fi
+if grep -q libasan <<<"$(ldd "$TAV_LST" 2>/dev/null)"; then limit_kb=65536; fi
 
 start=$SECONDS
 rc=0

@@ -143,7 +143,9 @@ diff -u "$scratch/contents.expected" "$scratch/contents" >&2 || fail "package co
 
 dpkg-deb -x "$deb" "$scratch/root"
 packaged=$scratch/root/usr/bin/tav_lst
-"$packaged" /h </dev/null | grep -qF "HELP TAV Source Lister" || fail "packaged tav_lst /h"
+# Captured first: grep -q may stop reading early, and the program's next write would fail.
+help=$("$packaged" /h </dev/null) || true
+grep -qF "HELP TAV Source Lister" <<<"$help" || fail "packaged tav_lst /h"
 gzip -dc "$scratch/root/usr/share/man/man1/tav_lst.1.gz" | cmp -s - "$TAV_SOURCE_DIR/man/tav_lst.1" ||
   fail "packaged page differs from man/tav_lst.1"
 

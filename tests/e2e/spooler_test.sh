@@ -313,7 +313,7 @@ sleep 0.2
 cmp -s "$D/last.prn" "$D/out/testq.prn" || fail "midway: the printer got bytes"
 
 # ---- libcups is loaded only for the spooler ----
-if ldd "$TAV_LST" | grep -q libcups; then fail "the program links libcups"; fi
+if grep -q libcups <<<"$(ldd "$TAV_LST")"; then fail "the program links libcups"; fi
 lst ld-spooler LD_DEBUG=libs LD_DEBUG_OUTPUT="$D/run/ld-spooler" small.bas /P
 wait_idle || true
 grep -qs libcups.so.2 "$D"/run/ld-spooler.* || fail "the spooler run did not load libcups (check broken)"
