@@ -68,29 +68,29 @@ TEST(ListingRunTest, TabsBecomeTwoBlanksButATrailingTabIsRemoved) {
   }
 }
 
-TEST(ListingRunTest, FormFeedInsideALineContinuesItOnTheNextPage) {
-  Listing run = List("AB\fCD\r\nEF\r\nGH\r\n", Printer());
-  EXPECT_EQ(run.listing, std::string(kHeader) +
-                             "    1  0: AB \n"
-                             "\f\nPage   2  TEST.BAS  12-22-1991 09:05:07\n\n"
-                             "       +: CD\n"
-                             "    2  0: EF\n    3  0: GH\n\f\n<closed>");
-}
-
-TEST(ListingRunTest, FormFeedAtTheEndBreaksBeforeTheNextLine) {
-  Listing run = List("AB\f\r\nCD\r\nEF\r\n", Printer());
-  EXPECT_EQ(run.listing, std::string(kHeader) +
-                             "    1  0: AB \n"
-                             "\f\nPage   2  TEST.BAS  12-22-1991 09:05:07\n\n"
-                             "    2  0: CD\n    3  0: EF\n\f\n<closed>");
-}
-
-TEST(ListingRunTest, FormFeedFollowedByTabsOnlyBreaksBeforeTheNextLine) {
-  Listing run = List("AB\f\t\t\r\nCD\r\nEF\r\n", Printer());
-  EXPECT_EQ(run.listing, std::string(kHeader) +
-                             "    1  0: AB \n"
-                             "\f\nPage   2  TEST.BAS  12-22-1991 09:05:07\n\n"
-                             "    2  0: CD\n    3  0: EF\n\f\n<closed>");
+TEST(ListingRunTest, FormFeedStartsANewPage) {
+  const std::string kPage2 = "\f\nPage   2  TEST.BAS  12-22-1991 09:05:07\n\n";
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::string after;  // the listing after page 1's header
+  } rows[] = {
+      {"inside a line: the rest continues on the next page", "AB\fCD\r\nEF\r\nGH\r\n",
+       "    1  0: AB \n" + kPage2 + "       +: CD\n    2  0: EF\n    3  0: GH\n"},
+      {"at the end: the next line starts the page", "AB\f\r\nCD\r\nEF\r\n",
+       "    1  0: AB \n" + kPage2 + "    2  0: CD\n    3  0: EF\n"},
+      {"followed by tabs only: the next line starts the page", "AB\f\t\t\r\nCD\r\nEF\r\n",
+       "    1  0: AB \n" + kPage2 + "    2  0: CD\n    3  0: EF\n"},
+      {"two in a line: one page each", "A\fB\fC\r\nD\r\nE\r\n",
+       "    1  0: A \n" + kPage2 + "       +: B \n" +
+           "\f\nPage   3  TEST.BAS  12-22-1991 09:05:07\n\n" +
+           "       +: C\n    2  0: D\n    3  0: E\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Listing run = List(row.bytes, Printer());
+    EXPECT_EQ(run.listing, std::string(kHeader) + row.after + "\f\n<closed>");
+  }
 }
 
 TEST(ListingRunTest, TheLastLineCancelsABreakRequestedBeforeIt) {
