@@ -8,13 +8,6 @@
 // Every input is checked against a small model written for this target alone: how the file
 // splits into lines, which characters each listing line must hold, which indentation
 // characters a too-deep run drops, and how pages are laid out. Any disagreement aborts.
-#include "front/command_line.h"
-#include "front/listing_settings.h"
-#include "front/options.h"
-#include "front/services.h"
-#include "listing/listing_run.h"
-#include "platform/failure.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +18,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "front/command_line.h"
+#include "front/listing_settings.h"
+#include "front/options.h"
+#include "front/services.h"
+#include "listing/listing_run.h"
+#include "platform/failure.h"
 
 namespace {
 

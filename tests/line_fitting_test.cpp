@@ -1,8 +1,8 @@
 #include "listing/line_fitting.h"
 
-#include "support/engine_harness.h"
-
 #include <gtest/gtest.h>
+
+#include "support/engine_harness.h"
 
 namespace tav::testing {
 namespace {

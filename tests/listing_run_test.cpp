@@ -1,8 +1,8 @@
 #include "listing/listing_run.h"
 
-#include "support/fakes.h"
-
 #include <gtest/gtest.h>
+
+#include "support/fakes.h"
 
 namespace tav::testing {
 namespace {

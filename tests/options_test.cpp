@@ -1,9 +1,9 @@
 #include "front/options.h"
 
+#include <gtest/gtest.h>
+
 #include "front/services.h"
 #include "support/fakes.h"
-
-#include <gtest/gtest.h>
 
 namespace tav::testing {
 namespace {

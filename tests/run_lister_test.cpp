@@ -1,8 +1,8 @@
 #include "front/run_lister.h"
 
-#include "support/fakes.h"
-
 #include <gtest/gtest.h>
+
+#include "support/fakes.h"
 
 namespace tav::testing {
 namespace {

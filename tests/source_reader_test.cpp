@@ -3,14 +3,14 @@
 // blocks.
 #include "listing/source_reader.h"
 
-#include "support/fakes.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/fakes.h"
 
 namespace tav {
 namespace {

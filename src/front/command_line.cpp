@@ -33,9 +33,8 @@ CommandText FormCommandText(const std::vector<std::string>& arguments) {
 
 bool BeginsOptionWord(std::string_view upper, std::size_t slash) {
   std::size_t end = upper.find_first_of(" /", slash + 1);
-  std::string_view word = upper.substr(slash + 1, end == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : end - slash - 1);
+  std::string_view word = upper.substr(
+      slash + 1, end == std::string_view::npos ? std::string_view::npos : end - slash - 1);
   if (word == "H" || word == "NOL" || word == "P" || word == "LC" || word == "OFF") return true;
   if (word.empty() || (word[0] != 'W' && word[0] != 'B' && word[0] != 'M')) return false;
   return word.find_first_not_of("0123456789", 1) == std::string_view::npos;

@@ -1,5 +1,7 @@
 #include "front/run_lister.h"
 
+#include <new>
+
 #include "front/command_line.h"
 #include "front/help.h"
 #include "front/listing_settings.h"
@@ -7,8 +9,6 @@
 #include "front/prompt.h"
 #include "listing/listing_run.h"
 #include "platform/failure.h"
-
-#include <new>
 
 namespace tav {
 namespace {
@@ -18,7 +18,8 @@ constexpr int kFailureExitCode = 255;
 void WriteBanner(Console& console) {
   console.LineBreak();
   console.WriteLine("             TAV Source Lister - Extended Version 1.01");
-  console.WriteLine("  A paginating lister for BASIC and C sources, for POSIX terminals and printers");
+  console.WriteLine(
+      "  A paginating lister for BASIC and C sources, for POSIX terminals and printers");
   console.LineBreak();
 }
 

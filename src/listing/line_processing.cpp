@@ -114,7 +114,8 @@ void PrintSourceLine(ListingContext& context) {
     state.moreToPrint = 0;
     FitOrSplit(context);
     if (state.moreToPrint) {
-      if (state.pageBreak == PageBreakState::kRequested) state.pageBreak = PageBreakState::kDeferred;
+      if (state.pageBreak == PageBreakState::kRequested)
+        state.pageBreak = PageBreakState::kDeferred;
       continue;
     }
     if (state.pageBreak == PageBreakState::kDeferred) state.pageBreak = PageBreakState::kRequested;

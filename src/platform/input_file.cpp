@@ -129,7 +129,8 @@ std::optional<std::string> ResolveCaseInsensitive(const std::string& name) {
       path = next + part;
       continue;
     }
-    std::optional<std::string> entry = FindEntry(i == 0 ? std::string() : (path.empty() ? "/" : path), part);
+    std::optional<std::string> entry =
+        FindEntry(i == 0 ? std::string() : (path.empty() ? "/" : path), part);
     if (!entry) return std::nullopt;
     path = next + *entry;
   }

@@ -22,7 +22,9 @@ namespace {
 
 constexpr char kPrinterVariable[] = "TAV_LST_PRN";
 
-bool IsScreenDevice(std::string_view name) { return name == "SCRN:"; }
+bool IsScreenDevice(std::string_view name) {
+  return name == "SCRN:";
+}
 
 // The console on redirected standard output. A listing on "SCRN:" still goes to the
 // terminal, so every flush (the keyboard's before a wait, the one at the end) draws it.
@@ -55,8 +57,8 @@ std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
   return OpenInputFile(name);
 }
 
-std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName,
-                                                         int lineWidth, std::string_view title) {
+std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
+                                                         std::string_view title) {
   if (IsScreenDevice(deviceName)) return OpenScreenChannel();
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);

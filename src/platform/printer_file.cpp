@@ -26,11 +26,13 @@ class PrinterFile final : public OutputChannel {
 
   void Write(std::string_view text) override {
     bytes_.Append(text);
-    if (bytes_.Full()) [[unlikely]] WriteBlock();
+    if (bytes_.Full()) [[unlikely]]
+      WriteBlock();
   }
   void EndLine() override {
     bytes_.Append("\r\n");
-    if (bytes_.Full()) [[unlikely]] WriteBlock();
+    if (bytes_.Full()) [[unlikely]]
+      WriteBlock();
   }
   void Flush() override { WriteBlock(); }
   void Close() override {

@@ -1,15 +1,14 @@
 #include "platform/printer_spooler.h"
 
-#include "platform/failure.h"
-#include "platform/printer_bytes.h"
-
 #include <cups/cups.h>
-
 #include <dlfcn.h>
 #include <sys/socket.h>
 
 #include <string>
 #include <utility>
+
+#include "platform/failure.h"
+#include "platform/printer_bytes.h"
 
 namespace tav {
 namespace {

@@ -1,10 +1,10 @@
 // The printer as the system's print spooler (CUPS), used when TAV_LST_PRN is not set.
 #pragma once
 
-#include "platform/output_channel.h"
-
 #include <memory>
 #include <string_view>
+
+#include "platform/output_channel.h"
 
 namespace tav {
 

@@ -1,9 +1,9 @@
 // The listing on the screen ("SCRN:"): the user's terminal.
 #pragma once
 
-#include "platform/output_channel.h"
-
 #include <memory>
+
+#include "platform/output_channel.h"
 
 namespace tav {
 

@@ -3,10 +3,10 @@
 // records what changed, so that a renderer can bring a real terminal up to date cheaply.
 #pragma once
 
-#include "platform/console.h"
-
 #include <array>
 #include <string_view>
+
+#include "platform/console.h"
 
 namespace tav {
 

@@ -1,17 +1,16 @@
 #include "platform/screen_renderer.h"
 
-#include "platform/cp437.h"
-
 #include <curses.h>
-#include <term.h>
-
 #include <langinfo.h>
 #include <locale.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <term.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/cp437.h"
 
 namespace tav {
 namespace {

@@ -1,11 +1,11 @@
 // Drawing the screen model on a real terminal.
 #pragma once
 
-#include "platform/screen_model.h"
-
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "platform/screen_model.h"
 
 namespace tav {
 

@@ -29,6 +29,8 @@ int StreamKeyboard::ReadKey() {
   return KeyOfByte(static_cast<unsigned char>(byte));
 }
 
-void StreamKeyboard::WaitKey() { ReadByte(); }
+void StreamKeyboard::WaitKey() {
+  ReadByte();
+}
 
 }  // namespace tav

@@ -1,10 +1,5 @@
 #include "platform/terminal.h"
 
-#include "platform/failure.h"
-#include "platform/fd_writer.h"
-
-#include <termios.h>
-
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,9 +7,13 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "platform/failure.h"
+#include "platform/fd_writer.h"
 
 namespace tav {
 namespace {

@@ -2,14 +2,14 @@
 // DOS screen model drawn on it. The console and the listing on "SCRN:" both write here.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/screen_model.h"
-#include "platform/screen_renderer.h"
-
 #include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/console.h"
+#include "platform/screen_model.h"
+#include "platform/screen_renderer.h"
 
 namespace tav {
 

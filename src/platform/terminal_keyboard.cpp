@@ -1,15 +1,14 @@
 #include "platform/terminal_keyboard.h"
 
-#include "platform/failure.h"
-#include "platform/terminal.h"
-
-#include <termios.h>
-
 #include <errno.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <utility>
+
+#include "platform/failure.h"
+#include "platform/terminal.h"
 
 namespace tav {
 namespace {

@@ -1,10 +1,10 @@
 // The keyboard when standard input is a terminal: keys one by one, unechoed.
 #pragma once
 
-#include "platform/keyboard.h"
-
 #include <functional>
 #include <string>
+
+#include "platform/keyboard.h"
 
 namespace tav {
 

@@ -1,13 +1,13 @@
 // Real programs written by others, listed on the printer as users list them: every source
 // line is numbered once and in order, no listing line is wider than the page, pages hold
 // at most their length, and no text is lost.
-#include "support/run_program.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
+#include "support/run_program.h"
 
 namespace tav::testing {
 namespace {

@@ -1,13 +1,12 @@
 // Failure stops and ordinary ends of the real program: message, report line, exit code,
 // and nothing printed when the input cannot be listed.
-#include "support/run_program.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+
+#include "support/run_program.h"
 
 namespace tav::testing {
 namespace {

@@ -1,12 +1,12 @@
 // Whole listings through the real program, compared byte for byte with listings derived by
 // hand: tests/golden/NAME/ holds the source file, `args` (the command line) and the
 // expected printer bytes and console output.
-#include "support/run_program.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
+
+#include "support/run_program.h"
 
 namespace tav::testing {
 namespace {

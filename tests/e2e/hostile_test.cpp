@@ -1,10 +1,7 @@
 // Hostile input and hostile devices through the real program: each ends with its exact
 // report and exit code, or lists what it was given.
-#include "support/run_program.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +9,8 @@
 #include <array>
 #include <string>
 #include <thread>
+
+#include "support/run_program.h"
 
 namespace tav::testing {
 namespace {

@@ -1,11 +1,11 @@
 // The parts of the spooler channel that need no print server; the e2e test
 // (tests/e2e/spooler_test.sh) runs it against a real one.
-#include "platform/failure.h"
-#include "platform/printer_spooler.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
+
+#include "platform/failure.h"
+#include "platform/printer_spooler.h"
 
 namespace tav {
 namespace {

@@ -1,12 +1,6 @@
 // The renderer against a real terminal emulator: whatever it writes, fed into libvterm,
 // must leave the terminal's top-left 80x24 cells and its cursor exactly as the model has
 // them, at every point where the program would wait and at the end.
-#include "listing/listing_run.h"
-#include "platform/cp437.h"
-#include "platform/screen_model.h"
-#include "platform/screen_renderer.h"
-#include "support/fakes.h"
-
 #include <gtest/gtest.h>
 #include <vterm.h>
 
@@ -15,6 +9,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+
+#include "listing/listing_run.h"
+#include "platform/cp437.h"
+#include "platform/screen_model.h"
+#include "platform/screen_renderer.h"
+#include "support/fakes.h"
 
 namespace tav {
 namespace {

@@ -1,11 +1,11 @@
 // Runs engine routines on a text with fakes, collecting the listing as lines.
 #pragma once
 
-#include "listing/listing_context.h"
-#include "support/fakes.h"
-
 #include <string>
 #include <vector>
+
+#include "listing/listing_context.h"
+#include "support/fakes.h"
 
 namespace tav::testing {
 

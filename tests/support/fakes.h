@@ -1,9 +1,6 @@
 // In-memory stand-ins for the platform interfaces, for the engine's and front end's tests.
 #pragma once
 
-#include "front/services.h"
-#include "platform/failure.h"
-
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -11,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "front/services.h"
+#include "platform/failure.h"
 
 namespace tav::testing {
 

@@ -14,7 +14,7 @@ struct ProgramRun {
   bool closeInput = false;               // run with standard input closed instead
   std::string workingDirectory;          // empty: the test's own
   int timeoutSeconds = 20;
-  bool fixedClock = true;                 // run under faketime when it is installed
+  bool fixedClock = true;  // run under faketime when it is installed
 };
 
 struct ProgramResult {
