@@ -76,14 +76,7 @@ wait_for 'LINE 16$'
 # The DOS screen still scrolls within rows 1 to 24 of the larger terminal.
 expect_screen "page 1 after the resize" "31 23 1" < <(
   echo
-  echo "THREE.BAS  12-22-1991 09:05:07"
-  echo "Press any key to continue . . ."
-  echo "Page   1  THREE.BAS  12-22-1991 09:05:07"
-  echo
-  echo "File Date & Time = 12-21-1991, 17:33:00"
-  echo
-  for i in $(seq 1 16); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
-  echo "Press any key to continue . . ."
+  three_page1
 )
 key -l xyz
 expect_end 0

@@ -95,14 +95,7 @@ PIC
       echo "$BANNER_TITLE"
       echo "$BANNER_NOTICE"
       echo
-      echo "THREE.BAS  12-22-1991 09:05:07"
-      echo "Press any key to continue . . ."
-      echo "Page   1  THREE.BAS  12-22-1991 09:05:07"
-      echo
-      echo "File Date & Time = 12-21-1991, 17:33:00"
-      echo
-      for i in $(seq 1 16); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
-      echo "Press any key to continue . . ."
+      three_page1
     } | tail -n +4
   )
   key Enter

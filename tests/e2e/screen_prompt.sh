@@ -52,7 +52,8 @@ PIC
   wait_for 'xyz$'
   key C-c
   wait_for 'Hit any key'
-  expect_screen "break" "31 9 1" <<PIC
+  # The break leaves its picture standing through the last key.
+  broken=$(cat <<PIC
 
 $BANNER_TITLE
 $BANNER_NOTICE
@@ -64,20 +65,11 @@ Redo from start
 --> xyz*Break*
 Hit any key to return to system
 PIC
+)
+  expect_screen "break" "31 9 1" <<<"$broken"
   key q
   expect_end 0
-  expect_screen "after break" "0 10 1" <<PIC
-
-$BANNER_TITLE
-$BANNER_NOTICE
-
-$PROMPT_TEXT
---> a,b
-
-Redo from start
---> xyz*Break*
-Hit any key to return to system
-PIC
+  expect_screen "after break" "0 10 1" <<<"$broken"
 
   echo "== 256 characters refused at ${1}x$2"
   start "$1" "$2" --

@@ -144,3 +144,16 @@ finish() {
 # The banner as the program writes it (redirected, so no terminal is involved).
 BANNER_TITLE=$("$TAV_LST" /h </dev/null 2>/dev/null | tr -d '\r' | sed -n 2p)
 BANNER_NOTICE=$("$TAV_LST" /h </dev/null 2>/dev/null | tr -d '\r' | sed -n 3p)
+
+# The rows of three.bas's first page as the screen shows them, from the header text on the
+# console to the pause after the page.
+three_page1() {
+  echo "THREE.BAS  12-22-1991 09:05:07"
+  echo "Press any key to continue . . ."
+  echo "Page   1  THREE.BAS  12-22-1991 09:05:07"
+  echo
+  echo "File Date & Time = 12-21-1991, 17:33:00"
+  echo
+  for i in $(seq 1 16); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
+  echo "Press any key to continue . . ."
+}
