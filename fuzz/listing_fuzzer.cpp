@@ -55,11 +55,11 @@ class LinesChannel final : public tav::OutputChannel {
   std::string current;
   bool closed = false;
 
-  void Write(std::string_view text) override {
+  void Put(std::string_view text) override {
     CHECK_THAT(!closed, "write after close");
     current.append(text);
   }
-  void EndLine() override {
+  void PutLineEnd() override {
     CHECK_THAT(!closed, "line end after close");
     lines.push_back(std::move(current));
     current.clear();
@@ -130,8 +130,8 @@ class ForwardingDevices final : public tav::Devices {
   class Forward final : public tav::OutputChannel {
    public:
     explicit Forward(LinesChannel& to) : to_(to) {}
-    void Write(std::string_view text) override { to_.Write(text); }
-    void EndLine() override { to_.EndLine(); }
+    void Put(std::string_view text) override { to_.Write(text); }
+    void PutLineEnd() override { to_.EndLine(); }
     void Flush() override { to_.Flush(); }
     void Close() override { to_.Close(); }
 

@@ -9,34 +9,24 @@
 #include "platform/failure.h"
 #include "platform/fd_writer.h"
 #include "platform/os_error.h"
-#include "platform/printer_bytes.h"
+#include "platform/printer_channel.h"
 
 namespace tav {
 namespace {
 
-class PrinterFile final : public OutputChannel {
+class PrinterFile final : public PrinterChannel {
  public:
   explicit PrinterFile(int fd) : fd_(fd) {}
   ~PrinterFile() override {
     if (fd_ < 0) return;
     // A failure stop: what was listed before it still reaches the printer.
-    WriteAll(fd_, bytes_.Data(), bytes_.Size());
+    std::string_view block = TakeBlock();
+    WriteAll(fd_, block.data(), block.size());
     close(fd_);
   }
 
-  void Write(std::string_view text) override {
-    bytes_.Append(text);
-    if (bytes_.Full()) [[unlikely]]
-      WriteBlock();
-  }
-  void EndLine() override {
-    bytes_.Append("\r\n");
-    if (bytes_.Full()) [[unlikely]]
-      WriteBlock();
-  }
-  void Flush() override { WriteBlock(); }
   void Close() override {
-    WriteBlock();
+    Flush();
     int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0 && errno != EINTR) {
@@ -45,15 +35,13 @@ class PrinterFile final : public OutputChannel {
   }
 
  private:
-  // Once per block, so out of line: the per-line writes stay small.
-  [[gnu::noinline]] void WriteBlock() {
-    int error = WriteAll(fd_, bytes_.Data(), bytes_.Size());
-    bytes_.Clear();
-    if (error != 0) throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
+  void Deliver(std::string_view block) override {
+    if (int error = WriteAll(fd_, block.data(), block.size())) {
+      throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
+    }
   }
 
   int fd_;
-  PrinterBytes bytes_;
 };
 
 }  // namespace

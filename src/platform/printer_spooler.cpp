@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/failure.h"
-#include "platform/printer_bytes.h"
+#include "platform/printer_channel.h"
 
 namespace tav {
 namespace {
@@ -119,7 +119,7 @@ std::string CheckDestination(const CupsApi& cups, http_t* http) {
 }
 
 // One job with one raw document, streamed in blocks over its own connection.
-class SpoolerJob final : public OutputChannel {
+class SpoolerJob final : public PrinterChannel {
  public:
   SpoolerJob(const CupsApi& cups, http_t* http, std::string destination, int job)
       : cups_(cups), http_(http), destination_(std::move(destination)), job_(job) {}
@@ -134,22 +134,6 @@ class SpoolerJob final : public OutputChannel {
     }
   }
 
-  void Write(std::string_view text) override {
-    bytes_.Append(text);
-    if (bytes_.Full()) Flush();
-  }
-  void EndLine() override {
-    bytes_.Append("\r\n");
-    if (bytes_.Full()) Flush();
-  }
-  void Flush() override {
-    if (bytes_.Size() == 0) return;
-    http_status_t status = cups_.writeRequestData(http_, bytes_.Data(), bytes_.Size());
-    bytes_.Clear();
-    if (status != HTTP_STATUS_CONTINUE) {
-      throw Failure("Device I/O error", Operation::kWriteSpooler);
-    }
-  }
   void Close() override {
     Flush();
     if (cups_.finishDocument(http_, destination_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -160,6 +144,12 @@ class SpoolerJob final : public OutputChannel {
   }
 
  private:
+  void Deliver(std::string_view block) override {
+    if (cups_.writeRequestData(http_, block.data(), block.size()) != HTTP_STATUS_CONTINUE) {
+      throw Failure("Device I/O error", Operation::kWriteSpooler);
+    }
+  }
+
   // A failure stop: nothing of a half-made listing is printed. The document request is
   // still open on this connection, so it is dropped and the job cancelled over a new one.
   void Cancel() noexcept {
@@ -175,7 +165,6 @@ class SpoolerJob final : public OutputChannel {
   http_t* http_;
   const std::string destination_;
   const int job_;
-  PrinterBytes bytes_;
 };
 
 }  // namespace

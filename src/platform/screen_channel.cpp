@@ -10,13 +10,15 @@ namespace {
 class ScreenChannel final : public OutputChannel {
  public:
   explicit ScreenChannel(Terminal& terminal) : terminal_(terminal) {}
-  void Write(std::string_view text) override { terminal_.Put(text); }
-  // The screen's line end is a carriage return: column 1 of the next row.
-  void EndLine() override { terminal_.Put("\r"); }
   void Flush() override { terminal_.Flush(); }
   void Close() override { terminal_.Flush(); }
 
  private:
+  // No buffer of its own: the screen model is one, shared with the console.
+  void Put(std::string_view text) override { terminal_.Put(text); }
+  // The screen's line end is a carriage return: column 1 of the next row.
+  void PutLineEnd() override { terminal_.Put("\r"); }
+
   Terminal& terminal_;
 };
 

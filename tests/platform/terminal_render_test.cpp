@@ -179,8 +179,8 @@ class ModelConsole final : public Console {
 class ModelChannel final : public OutputChannel {
  public:
   explicit ModelChannel(ScreenModel& model) : model_(model) {}
-  void Write(std::string_view text) override { model_.Put(text); }
-  void EndLine() override { model_.Put("\r"); }
+  void Put(std::string_view text) override { model_.Put(text); }
+  void PutLineEnd() override { model_.Put("\r"); }
   void Flush() override {}
   void Close() override {}
 

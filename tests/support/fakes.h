@@ -19,8 +19,8 @@ namespace tav::testing {
 class CollectingChannel final : public OutputChannel {
  public:
   explicit CollectingChannel(std::string& bytes) : bytes_(bytes) {}
-  void Write(std::string_view text) override { bytes_.append(text); }
-  void EndLine() override { bytes_ += '\n'; }
+  void Put(std::string_view text) override { bytes_.append(text); }
+  void PutLineEnd() override { bytes_ += '\n'; }
   void Flush() override {}
   void Close() override { bytes_ += "<closed>"; }
 

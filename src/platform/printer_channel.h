@@ -1,0 +1,68 @@
+// The printer's side of a listing channel, shared by the printer file and the print spooler.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "platform/output_channel.h"
+
+namespace tav {
+
+// Collects the listing in blocks and delivers each whole. Ctrl-Z (26) never reaches the
+// printer: it is dropped once per block, when the block is taken, not in every one of the
+// many small writes.
+class PrinterChannel : public OutputChannel {
+ public:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  void Flush() final {
+    std::string_view block = TakeBlock();
+    if (!block.empty()) Deliver(block);
+  }
+
+ protected:
+  PrinterChannel() { SetBuffer(block_.get(), block_.get() + kBlockSize, "\r\n"); }
+
+  // Sends one block to the printer; throws Failure.
+  virtual void Deliver(std::string_view block) = 0;
+
+  // The buffered bytes without Ctrl-Z; the buffer is empty afterwards, but the bytes stay
+  // in place until the next write.
+  std::string_view TakeBlock() {
+    char* begin = block_.get();
+    char* end = BufferNext();
+    if (void* z = std::memchr(begin, kCtrlZ, static_cast<std::size_t>(end - begin))) {
+      end = std::remove(static_cast<char*>(z), end, kCtrlZ);
+    }
+    SetBufferNext(begin);
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+  }
+
+ private:
+  static constexpr char kCtrlZ = 26;
+
+  // Once per block, so out of line: the inline writes stay a compare and a copy.
+  [[gnu::noinline]] void Put(std::string_view text) final {
+    for (;;) {
+      char* next = BufferNext();
+      const std::size_t room = static_cast<std::size_t>(block_.get() + kBlockSize - next);
+      if (text.size() < room) {
+        std::memcpy(next, text.data(), text.size());
+        SetBufferNext(next + text.size());
+        return;
+      }
+      std::memcpy(next, text.data(), room);
+      SetBufferNext(next + room);
+      text.remove_prefix(room);
+      Flush();
+    }
+  }
+  void PutLineEnd() final { Put("\r\n"); }
+
+  std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+};
+
+}  // namespace tav
