@@ -1,5 +1,5 @@
 // The line reader against a byte-at-a-time statement of its rules, with the bytes that end
-// or change a line at every offset of the reader's eight- and sixteen-byte scans and of its
+// or change a line at every offset of the reader's 64-byte marking words and of its
 // blocks.
 #include "listing/source_reader.h"
 
@@ -88,7 +88,7 @@ TEST(SourceReaderTest, EachSpecialByteAtEveryOffset) {
       std::string(1, '\0'), "\n", "\r", "\r\n", "\x1a", "\n\r", "\t", "\x1f"};
   for (const std::string& first : {std::string("A\n"), std::string("A\r\n"), std::string()}) {
     for (const std::string& special : specials) {
-      for (std::size_t offset = 0; offset < 40; ++offset) {
+      for (std::size_t offset = 0; offset < 140; ++offset) {
         std::string bytes = first + std::string(offset, 'x') + special + "yz 0123456789\n" + "END";
         for (std::size_t chunk :
              {std::size_t{1}, std::size_t{5}, std::size_t{8}, std::size_t{1} << 16}) {
@@ -113,7 +113,7 @@ TEST(SourceReaderTest, RandomTextAgreesWithTheRules) {
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
     const std::size_t length = next() % 3000;
-    // Mostly letters, so that lines are long enough to take the eight- or sixteen-byte steps.
+    // Mostly letters, so that lines run across the reader's marking words.
     for (std::size_t i = 0; i < length; ++i) {
       std::uint64_t r = next();
       bytes += r % 8 != 0 ? static_cast<char>('a' + r % 26) : alphabet[(r >> 8) % sizeof alphabet];

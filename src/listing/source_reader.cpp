@@ -1,13 +1,14 @@
 #include "listing/source_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "listing/control_bytes.h"
 #include "platform/failure.h"
 
 namespace tav {
@@ -31,74 +32,30 @@ constexpr std::array<bool, 256> kSpecial = SpecialBytes();
 
 constexpr char kTab = '\t';
 
-// Notes in `seen` a byte below 32 that is not one of the special ones.
-void NoteControlByte(char c, SourceReader::ControlBytesSeen& seen) {
-  if (c == kTab) {
-    seen.tab = true;
-  } else {
-    seen.other = true;
-  }
-}
+constexpr std::size_t kWordBits = 64;
+constexpr std::size_t kWords = kBlockSize / kWordBits;
 
-// The first byte in [p, end) that is NUL, LF, CR or Ctrl-Z, or end; other bytes below 32
-// (tabs, form feeds) passed on the way are noted in `seen`.
+// Bit i set when byte i of the 64 at `p` is below 32.
 #if defined(__SSE2__)
-// Sixteen bytes a step. The special bytes are tested for directly, and the tabs and other
-// control bytes only collected, so that a step has one branch, taken at the line's end.
-const char* FindSpecial(const char* p, const char* end, SourceReader::ControlBytesSeen& seen) {
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i lineFeed = _mm_set1_epi8(kLineFeed);
-  const __m128i carriageReturn = _mm_set1_epi8(kCarriageReturn);
-  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
-  const __m128i tab = _mm_set1_epi8(kTab);
+std::uint64_t ControlBits(const char* p) {
   const __m128i highestControl = _mm_set1_epi8(31);
-  unsigned tabs = 0;
-  unsigned others = 0;
-  for (; end - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i special = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, lineFeed)),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, ctrlZ)));
-    const unsigned specialMask = static_cast<unsigned>(_mm_movemask_epi8(special));
-    const __m128i isTab = _mm_cmpeq_epi8(bytes, tab);
+  std::uint64_t bits = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
     // Unsigned "below 32": the byte is its minimum with 31.
     const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-    const unsigned tabMask = static_cast<unsigned>(_mm_movemask_epi8(isTab));
-    const unsigned otherMask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(isTab, isControl)));
-    if (specialMask != 0) {
-      const unsigned first = static_cast<unsigned>(std::countr_zero(specialMask));
-      const unsigned before = (1u << first) - 1;
-      tabs |= tabMask & before;
-      others |= otherMask & before;
-      p += first;
-      break;
-    }
-    tabs |= tabMask;
-    others |= otherMask;
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isControl)))
+            << (16 * part);
   }
-  if (tabs != 0) seen.tab = true;
-  if (others != 0) seen.other = true;
-  for (; p < end && !kSpecial[static_cast<unsigned char>(*p)]; ++p) {
-    if (static_cast<unsigned char>(*p) < 32) NoteControlByte(*p, seen);
-  }
-  return p;
+  return bits;
 }
 #else
-// Eight bytes a step: only the control bytes of a word are looked at.
-const char* FindSpecial(const char* p, const char* end, SourceReader::ControlBytesSeen& seen) {
-  for (; end - p >= 8; p += 8) {
-    for (std::uint64_t marks = ControlBytes(LoadWord(p)); marks != 0; marks = WithoutFirst(marks)) {
-      const char* candidate = p + FirstMarked(marks);
-      if (kSpecial[static_cast<unsigned char>(*candidate)]) return candidate;
-      // A mark can be a false one, on a byte beside a control byte.
-      if (static_cast<unsigned char>(*candidate) < 32) NoteControlByte(*candidate, seen);
-    }
+std::uint64_t ControlBits(const char* p) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < kWordBits; ++i) {
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]) < 32) << i;
   }
-  for (; p < end && !kSpecial[static_cast<unsigned char>(*p)]; ++p) {
-    if (static_cast<unsigned char>(*p) < 32) NoteControlByte(*p, seen);
-  }
-  return p;
+  return bits;
 }
 #endif
 
@@ -111,7 +68,9 @@ void CheckLineLength(std::size_t length) {
 }  // namespace
 
 SourceReader::SourceReader(InputFile& file)
-    : file_(file), buffer_(std::make_unique<char[]>(kBlockSize)) {}
+    : file_(file),
+      buffer_(std::make_unique<char[]>(kBlockSize)),
+      controls_(std::make_unique<std::uint64_t[]>(kWords)) {}
 
 bool SourceReader::Fill() {
   if (fileEnded_) return false;
@@ -120,8 +79,38 @@ bool SourceReader::Fill() {
   lineStart_ = lineEnd_ = 0;
   position_ = 0;
   size_ = file_.Read(buffer_.get(), kBlockSize);
-  if (size_ == 0) fileEnded_ = true;
-  return size_ > 0;
+  if (size_ == 0) {
+    fileEnded_ = true;
+    return false;
+  }
+  // One pass over the block marks every byte below 32; lines are then found by jumping
+  // from mark to mark. The last word's bytes past the block's end are blanks.
+  const std::size_t words = (size_ + kWordBits - 1) / kWordBits;
+  std::fill(buffer_.get() + size_, buffer_.get() + words * kWordBits, ' ');
+  for (std::size_t w = 0; w < words; ++w) controls_[w] = ControlBits(buffer_.get() + w * kWordBits);
+  return true;
+}
+
+std::size_t SourceReader::NextSpecial(std::size_t from) {
+  const std::size_t words = (size_ + kWordBits - 1) / kWordBits;
+  std::size_t w = from / kWordBits;
+  if (w >= words) return size_;
+  std::uint64_t bits = controls_[w] & (~std::uint64_t{0} << (from % kWordBits));
+  for (;;) {
+    while (bits == 0) {
+      if (++w == words) return size_;
+      bits = controls_[w];
+    }
+    const std::size_t at = w * kWordBits + static_cast<std::size_t>(std::countr_zero(bits));
+    const char c = buffer_[at];
+    if (kSpecial[static_cast<unsigned char>(c)]) return at;
+    if (c == kTab) {
+      seen_.tab = true;
+    } else {
+      seen_.other = true;
+    }
+    bits &= bits - 1;
+  }
 }
 
 int SourceReader::PeekRaw() {
@@ -167,14 +156,12 @@ bool SourceReader::ReadLine() {
       lineEnd_ = size_;
       if (!Fill()) return FinishLine(lineEnd_);
     }
-    const char* start = buffer_.get() + position_;
-    const char* end = buffer_.get() + size_;
-    const char* p = FindSpecial(start, end, seen_);
-    if (p > start) afterOrdinaryLineFeed = false;
-    position_ = static_cast<std::size_t>(p - buffer_.get());
-    if (p == end) continue;
-    const std::size_t at = position_++;
-    switch (*p) {
+    const std::size_t at = NextSpecial(position_);
+    if (at > position_) afterOrdinaryLineFeed = false;
+    position_ = at;
+    if (at == size_) continue;
+    ++position_;
+    switch (buffer_[at]) {
       case kNul:
         // Dropped: the line so far is kept, and goes on after the NUL.
         lineEnd_ = at;

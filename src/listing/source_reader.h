@@ -1,6 +1,7 @@
 // The input file, read line by line.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,12 +58,16 @@ class SourceReader {
   bool AtEndSlow();
 
   bool Fill();
+  // The offset of the next NUL, LF, CR or Ctrl-Z in the block from `from` on, or the
+  // block's size; tabs and other bytes below 32 on the way are noted in `seen_`.
+  std::size_t NextSpecial(std::size_t from);
   int PeekRaw();  // the next byte, or -1 at the end of the file
   void Keep();    // moves the line's piece of the block to `kept_`
   bool FinishLine(std::size_t end);
 
   InputFile& file_;
   std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<std::uint64_t[]> controls_;  // a bit for each byte of the block below 32
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   // The line is `kept_` followed by [lineStart_, lineEnd_) of the block; a line that
