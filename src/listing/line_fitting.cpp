@@ -1,18 +1,10 @@
 #include "listing/line_fitting.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 namespace tav {
 namespace {
-
-constexpr std::size_t kSpaceChunk = 256;
-constexpr std::array<char, kSpaceChunk> kSpaces = [] {
-  std::array<char, kSpaceChunk> spaces{};
-  spaces.fill(' ');
-  return spaces;
-}();
 
 // Writes the first `count` characters of `text` (fewer if it is shorter).
 void WriteLeading(OutputChannel& output, const LineText& text, std::size_t count) {
@@ -42,14 +34,6 @@ CharClasses::CharClasses(const ListingSettings& settings) {
   for (char c : settings.breakBeforeChars) flags_[Index(c)] |= kBefore | kIndent;
   flags_[Index('\'')] |= kIndent;
   flags_[Index(' ')] |= kIndent | kSpace;
-}
-
-void WriteSpaces(OutputChannel& output, std::size_t count) {
-  while (count > 0) {
-    std::size_t chunk = std::min(count, kSpaceChunk);
-    output.Write(std::string_view(kSpaces.data(), chunk));
-    count -= chunk;
-  }
 }
 
 void FitOrSplit(ListingContext& context) {

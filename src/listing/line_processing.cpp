@@ -21,21 +21,18 @@ void ShowProgress(ListingContext& context) {
   console.MoveCursorHidden(cursor);
 }
 
-void WriteNumberPrefix(ListingContext& context) {
+// The margin, then the number prefix when lines are numbered.
+void WriteLineHead(ListingContext& context) {
+  const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
-  if (state.lastNumberedLine != state.lineNumber) {
+  std::string_view head;
+  if (settings.showNumbers && state.lastNumberedLine != state.lineNumber) {
     state.lastNumberedLine = state.lineNumber;
-    // Put together in place, from its end, and written in one piece.
-    char prefix[2 * kLongestNumberText + 3];
-    char* end = prefix + sizeof prefix;
-    std::memcpy(end - 2, ": ", 2);
-    char* start = PutRightAligned(state.levelNumber, 2, end - 2);
-    *--start = ' ';
-    start = PutRightAligned(state.lineNumber, 5, start);
-    context.output.Write(std::string_view(start, static_cast<std::size_t>(end - start)));
+    head = context.lineHead.Numbered(state.lineNumber, state.levelNumber);
   } else {
-    context.output.Write("       +: ");
+    head = context.lineHead.Continued();
   }
+  if (!head.empty()) context.output.Write(head);
 }
 
 // The first form feed of a fresh text becomes a blank and requests a page break; what
@@ -105,8 +102,7 @@ void PrintSourceLine(ListingContext& context) {
         state.pageNumber == 0) {
       PrintPageHeader(context);
     }
-    if (settings.leftMargin > 0) WriteSpaces(context.output, settings.leftMargin);
-    if (settings.showNumbers) WriteNumberPrefix(context);
+    WriteLineHead(context);
     if (freshText) {
       HandleFormFeed(state);
       freshText = false;

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "front/listing_settings.h"
+#include "listing/line_head.h"
 #include "platform/console.h"
 #include "platform/output_channel.h"
 
@@ -40,12 +42,19 @@ struct ListingContext {
   bool textMayHoldTabs = true;
   bool textMayHoldFormFeeds = true;
   std::string scratch;  // reused by tab expansion
+  LineHead lineHead{settings.leftMargin, settings.showNumbers != 0};
 
   ListingContext(const ListingSettings& s, ListingState& st, OutputChannel& out, Console& con)
       : settings(s), state(st), output(out), console(con) {}
 };
 
-// Writes `count` spaces to the listing.
-void WriteSpaces(OutputChannel& output, std::size_t count);
+// Writes `count` spaces to the listing. Inline: margins and indentation are a few spaces
+// on most listing lines.
+inline void WriteSpaces(OutputChannel& output, std::size_t count) {
+  static constexpr std::string_view kSpaces =
+      "                                                                ";
+  for (; count > kSpaces.size(); count -= kSpaces.size()) output.Write(kSpaces);
+  output.Write(kSpaces.substr(0, count));
+}
 
 }  // namespace tav

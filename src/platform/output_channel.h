@@ -63,20 +63,21 @@ class OutputChannel {
  private:
   std::size_t Room() const { return static_cast<std::size_t>(limit_ - next_); }
 
-  // Margins and number prefixes are 8 to 16 bytes, most listing text under 128: moves of
-  // 8 or 16 bytes, the last one overlapping, copy them without the size dispatch of a
-  // library call.
+  // Line ends are 1 or 2 bytes, margins and number prefixes 8 to 16: fixed-size moves,
+  // the last one overlapping, copy them without the call and size dispatch of memcpy.
   static void CopySmall(char* to, const char* from, std::size_t count) {
-    if (count >= 8 && count <= 16) {
+    if (count > 16) {
+      std::memcpy(to, from, count);
+    } else if (count >= 8) {
       std::memcpy(to, from, 8);
       std::memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count > 16 && count <= 128) {
-      for (std::size_t done = 0; done < count - 16; done += 16) {
-        std::memcpy(to + done, from + done, 16);
-      }
-      std::memcpy(to + count - 16, from + count - 16, 16);
-    } else {
-      std::memcpy(to, from, count);
+    } else if (count >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count > 0) {
+      to[0] = from[0];
+      to[count / 2] = from[count / 2];
+      to[count - 1] = from[count - 1];
     }
   }
 
