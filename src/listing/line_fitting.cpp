@@ -10,7 +10,7 @@ namespace {
 void WriteLeading(OutputChannel& output, const LineText& text, std::size_t count) {
   count = std::min(count, text.Length());
   std::size_t blanks = std::min(count, text.Indent());
-  if (blanks > 0) WriteSpaces(output, blanks);
+  output.WriteBlanks(blanks);
   if (count > blanks) output.Write(text.Rest().substr(0, count - blanks));
 }
 
@@ -38,10 +38,11 @@ CharClasses::CharClasses(const ListingSettings& settings) {
 
 void FitOrSplit(ListingContext& context) {
   LineText& text = context.state.currentText;
-  const auto& settings = context.settings;
-  if (static_cast<std::int64_t>(text.Length()) + settings.PrefixWidth() < settings.lineWidth) {
-    WriteLeading(context.output, text, text.Length());
-    context.output.EndLine();
+  if (static_cast<std::int64_t>(text.Length()) < context.availableWidth) {
+    OutputChannel& output = context.output;
+    output.WriteBlanks(text.Indent());
+    output.Write(text.Rest());
+    output.EndLine();
     text.Clear();
     return;
   }
@@ -54,7 +55,7 @@ void SplitSegment(ListingContext& context) {
   LineText& text = context.state.currentText;
   const ListingSettings& settings = context.settings;
   const CharClasses& classes = context.classes;
-  const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();
+  const std::int64_t availableWidth = context.availableWidth;
   const std::int64_t lineWidth = settings.lineWidth;
 
   std::int64_t length = 0;

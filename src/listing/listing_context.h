@@ -42,19 +42,12 @@ struct ListingContext {
   bool textMayHoldTabs = true;
   bool textMayHoldFormFeeds = true;
   std::string scratch;  // reused by tab expansion
+  // The room for text on a listing line: the width without the margin and prefix.
+  const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();
   LineHead lineHead{settings.leftMargin, settings.showNumbers != 0};
 
   ListingContext(const ListingSettings& s, ListingState& st, OutputChannel& out, Console& con)
       : settings(s), state(st), output(out), console(con) {}
 };
-
-// Writes `count` spaces to the listing. Inline: margins and indentation are a few spaces
-// on most listing lines.
-inline void WriteSpaces(OutputChannel& output, std::size_t count) {
-  static constexpr std::string_view kSpaces =
-      "                                                                ";
-  for (; count > kSpaces.size(); count -= kSpaces.size()) output.Write(kSpaces);
-  output.Write(kSpaces.substr(0, count));
-}
 
 }  // namespace tav

@@ -1,5 +1,7 @@
 #include "listing/page_header.h"
 
+#include <string>
+
 #include "listing/numeric_field.h"
 
 namespace tav {
@@ -15,10 +17,13 @@ void PrintPageHeader(ListingContext& context) {
     out.Write("\f");
     out.EndLine();
   }
-  if (settings.leftMargin > 0) WriteSpaces(out, settings.leftMargin);
-  out.Write("Page ");
-  out.Write(RightAligned(state.pageNumber, 3).View());
-  out.Write("  ");
+  if (settings.leftMargin > 0) out.WriteBlanks(settings.leftMargin);
+  // Put together first: GCC 12 takes inline copies straight out of a NumberText for
+  // reads past its end (a false -Warray-bounds).
+  std::string line = "Page ";
+  line += RightAligned(state.pageNumber, 3).View();
+  line += "  ";
+  out.Write(line);
   out.Write(state.headerText);
   out.EndLine();
   out.EndLine();
@@ -29,19 +34,20 @@ void PrintPageHeader(ListingContext& context) {
 void PrintStampBlock(ListingContext& context) {
   const FileStamp& stamp = context.state.fileStamp;
   OutputChannel& out = context.output;
-  if (context.settings.leftMargin > 0) WriteSpaces(out, context.settings.leftMargin);
-  out.Write("File Date & Time = ");
-  out.Write(TwoDigit(stamp.month).View());
-  out.Write("-");
-  out.Write(TwoDigit(stamp.day).View());
-  out.Write("-");
-  out.Write(RightAligned(stamp.year, 4).View());
-  out.Write(", ");
-  out.Write(TwoDigit(stamp.hour).View());
-  out.Write(":");
-  out.Write(TwoDigit(stamp.minute).View());
-  out.Write(":");
-  out.Write(TwoDigit(2 * stamp.twoSeconds).View());
+  if (context.settings.leftMargin > 0) out.WriteBlanks(context.settings.leftMargin);
+  std::string line = "File Date & Time = ";
+  line += TwoDigit(stamp.month).View();
+  line += '-';
+  line += TwoDigit(stamp.day).View();
+  line += '-';
+  line += RightAligned(stamp.year, 4).View();
+  line += ", ";
+  line += TwoDigit(stamp.hour).View();
+  line += ':';
+  line += TwoDigit(stamp.minute).View();
+  line += ':';
+  line += TwoDigit(2 * stamp.twoSeconds).View();
+  out.Write(line);
   out.EndLine();
   out.EndLine();
   context.state.linesOnPage += 2;

@@ -1,6 +1,7 @@
 // The listing output: the screen ("SCRN:") or the printer ("PRN").
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -27,6 +28,17 @@ class OutputChannel {
       next_ += text.size();
     } else {
       Put(text);
+    }
+  }
+  // Appends `count` blanks.
+  void WriteBlanks(std::size_t count) {
+    if (count < kBlankRun && kBlankRun < Room()) {
+      // A whole run is stored, whatever the count: the blanks past it are overwritten by
+      // what follows. One fixed-size store, however deep the indentation.
+      std::memset(next_, ' ', kBlankRun);
+      next_ += count;
+    } else {
+      PutBlanks(count);
     }
   }
   // Writes the device's line end: CR on the screen, CR LF on the printer.
@@ -61,24 +73,47 @@ class OutputChannel {
   virtual void PutLineEnd() = 0;
 
  private:
+  static constexpr std::size_t kBlankRun = 64;
+
+  void PutBlanks(std::size_t count) {
+    static constexpr std::string_view kBlanks =
+        "                                                                ";
+    for (; count > kBlanks.size(); count -= kBlanks.size()) Write(kBlanks);
+    Write(kBlanks.substr(0, count));
+  }
+
   std::size_t Room() const { return static_cast<std::size_t>(limit_ - next_); }
 
-  // Line ends are 1 or 2 bytes, margins and number prefixes 8 to 16: fixed-size moves,
-  // the last one overlapping, copy them without the call and size dispatch of memcpy.
+  // Line ends are 1 or 2 bytes, margins and number prefixes 8 to 16, a segment of
+  // listing text rarely more than 64: fixed-size moves, the last ones overlapping, copy
+  // them without the call and size dispatch of memcpy.
   static void CopySmall(char* to, const char* from, std::size_t count) {
-    if (count > 16) {
+    if (count >= 16 && count <= 64) {
+      // Four moves whose offsets depend on the count, not four branches: together they
+      // cover [0, count) and never reach past it.
+      const std::size_t second = std::min<std::size_t>(16, count - 16);
+      const std::size_t third = count >= 32 ? count - 32 : 0;
+      Move<16>(to, from);
+      Move<16>(to + second, from + second);
+      Move<16>(to + third, from + third);
+      Move<16>(to + count - 16, from + count - 16);
+    } else if (count > 64) {
       std::memcpy(to, from, count);
     } else if (count >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + count - 8, from + count - 8, 8);
+      Move<8>(to, from);
+      Move<8>(to + count - 8, from + count - 8);
     } else if (count >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + count - 4, from + count - 4, 4);
+      Move<4>(to, from);
+      Move<4>(to + count - 4, from + count - 4);
     } else if (count > 0) {
       to[0] = from[0];
       to[count / 2] = from[count / 2];
       to[count - 1] = from[count - 1];
     }
+  }
+  template <std::size_t kSize>
+  static void Move(char* to, const char* from) {
+    std::memcpy(to, from, kSize);
   }
 
   char* next_ = nullptr;
