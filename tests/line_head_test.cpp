@@ -7,9 +7,25 @@
 #include <vector>
 
 #include "listing/numeric_field.h"
+#include "support/fakes.h"
 
 namespace tav {
 namespace {
+
+// What one numbered head writes.
+std::string Numbered(LineHead& head, std::int64_t line, std::int64_t level) {
+  std::string bytes;
+  testing::CollectingChannel channel(bytes);
+  head.WriteNumbered(channel, line, level);
+  return bytes;
+}
+
+std::string Continued(const LineHead& head) {
+  std::string bytes;
+  testing::CollectingChannel channel(bytes);
+  head.WriteContinued(channel);
+  return bytes;
+}
 
 // The head as the listing defines it, put together from the formatted numbers.
 std::string Expected(int margin, std::int64_t line, std::int64_t level) {
@@ -23,14 +39,15 @@ TEST(LineHeadTest, CountsUpLikeFormattingEveryNumber) {
     std::int64_t first;
     std::int64_t count;
   };
-  const std::vector<Run> runs = {{1, 120000},     {999990, 20},  {9999999, 3},  {42, 5},
-                                 {0, 3},          {-3, 5},       {99999, 2},    {1, 2},
-                                 {999999999999999990, 15},       {7, 1}};
+  const std::vector<Run> runs = {{1, 120000}, {999990, 20}, {9999999, 3},
+                                 {42, 5},     {0, 3},       {-3, 5},
+                                 {99999, 2},  {1, 2},       {999999999999999990, 15},
+                                 {7, 1}};
   for (int margin : {0, 1, 10}) {
     LineHead head(margin, true);
     for (const Run& run : runs) {
       for (std::int64_t line = run.first; line < run.first + run.count; ++line) {
-        ASSERT_EQ(head.Numbered(line, 0), Expected(margin, line, 0))
+        ASSERT_EQ(Numbered(head, line, 0), Expected(margin, line, 0))
             << "margin " << margin << ", line " << line;
       }
     }
@@ -42,15 +59,15 @@ TEST(LineHeadTest, FollowsTheLevelNumber) {
   const std::int64_t levels[] = {0, 0, 5, 5, 99, 100, 100, -1, -10, 0};
   std::int64_t line = 99997;
   for (std::int64_t level : levels) {
-    EXPECT_EQ(head.Numbered(line, level), Expected(2, line, level)) << "level " << level;
+    EXPECT_EQ(Numbered(head, line, level), Expected(2, line, level)) << "level " << level;
     ++line;
   }
 }
 
 TEST(LineHeadTest, ContinuationsAndUnnumberedLines) {
-  EXPECT_EQ(LineHead(3, true).Continued(), "          +: ");
-  EXPECT_EQ(LineHead(3, false).Continued(), "   ");
-  EXPECT_EQ(LineHead(0, false).Continued(), "");
+  EXPECT_EQ(Continued(LineHead(3, true)), "          +: ");
+  EXPECT_EQ(Continued(LineHead(3, false)), "   ");
+  EXPECT_EQ(Continued(LineHead(0, false)), "");
 }
 
 }  // namespace

@@ -23,31 +23,9 @@ LineHead::LineHead(int leftMargin, bool showNumbers)
       continued_(margin_, ' '),
       numbered_(margin_ + kWidestPrefix, ' ') {
   if (showNumbers) continued_ += kContinuation;
-}
-
-std::string_view LineHead::Numbered(std::int64_t lineNumber, std::int64_t levelNumber) {
-  if (counting_ && lineNumber == lineNumber_ + 1 && levelNumber == levelNumber_) {
-    // Decimal counting on the text, from its last digit. A carry out of the five columns
-    // turns the number into its "%" form; one out of a "%" form moves the "%" left.
-    char* const fieldStart = numbered_.data() + numbered_.size() - kSeparator.size() -
-                             kLevelColumns - 1 - kLineColumns;
-    char* digit = fieldStart + kLineColumns - 1;
-    while (*digit == '9') *digit-- = '0';
-    if (*digit == ' ' && digit >= fieldStart) {
-      *digit = '1';
-    } else if (*digit == ' ' || *digit == '%') {
-      *digit = '1';
-      *--digit = '%';
-      numberStart_ = static_cast<std::size_t>(digit - numbered_.data());
-    } else {
-      ++*digit;
-    }
-    lineNumber_ = lineNumber;
-    counting_ = lineNumber < kLargestCounted;
-  } else {
-    Format(lineNumber, levelNumber);
-  }
-  return std::string_view(numbered_).substr(numberStart_ - margin_);
+  fieldStart_ =
+      numbered_.data() + numbered_.size() - kSeparator.size() - kLevelColumns - 1 - kLineColumns;
+  lastDigit_ = fieldStart_ + kLineColumns - 1;
 }
 
 void LineHead::Format(std::int64_t lineNumber, std::int64_t levelNumber) {
@@ -58,11 +36,36 @@ void LineHead::Format(std::int64_t lineNumber, std::int64_t levelNumber) {
   char* start = PutRightAligned(levelNumber, kLevelColumns, end - kSeparator.size());
   const bool levelFits = start == end - kSeparator.size() - kLevelColumns;
   *--start = ' ';
-  char* lineStart = PutRightAligned(lineNumber, kLineColumns, start);
-  numberStart_ = static_cast<std::size_t>(lineStart - numbered_.data());
-  lineNumber_ = lineNumber;
+  char* numberStart = PutRightAligned(lineNumber, kLineColumns, start);
+  numberedHead_ = std::string_view(numberStart - margin_,
+                                   static_cast<std::size_t>(end - numberStart) + margin_);
   levelNumber_ = levelNumber;
-  counting_ = levelFits && lineNumber >= 0 && lineNumber < kLargestCounted;
+  // Counting up needs the line number in its usual place, and room to grow.
+  const bool counting = levelFits && lineNumber >= 0 && lineNumber < kLargestCounted;
+  nextNumber_ = counting ? lineNumber : kNoNumber;
+}
+
+void LineHead::CountUpWithCarry() {
+  if (nextNumber_ == kNoNumber || nextNumber_ + 1 >= kLargestCounted) {
+    nextNumber_ = kNoNumber;
+    return;
+  }
+  // Decimal counting on the text, from its last digit. A carry out of the five columns
+  // turns the number into its "%" form; one out of a "%" form moves the "%" left.
+  char* digit = lastDigit_;
+  while (*digit == '9') *digit-- = '0';
+  if (*digit == ' ' && digit >= fieldStart_) {
+    *digit = '1';
+  } else if (*digit == ' ' || *digit == '%') {
+    *digit = '1';
+    *--digit = '%';
+    const char* end = numbered_.data() + numbered_.size();
+    numberedHead_ =
+        std::string_view(digit - margin_, static_cast<std::size_t>(end - digit) + margin_);
+  } else {
+    ++*digit;
+  }
+  ++nextNumber_;
 }
 
 }  // namespace tav

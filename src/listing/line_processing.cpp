@@ -23,16 +23,13 @@ void ShowProgress(ListingContext& context) {
 
 // The margin, then the number prefix when lines are numbered.
 void WriteLineHead(ListingContext& context) {
-  const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
-  std::string_view head;
-  if (settings.showNumbers && state.lastNumberedLine != state.lineNumber) {
+  if (context.settings.showNumbers && state.lastNumberedLine != state.lineNumber) {
     state.lastNumberedLine = state.lineNumber;
-    head = context.lineHead.Numbered(state.lineNumber, state.levelNumber);
+    context.lineHead.WriteNumbered(context.output, state.lineNumber, state.levelNumber);
   } else {
-    head = context.lineHead.Continued();
+    context.lineHead.WriteContinued(context.output);
   }
-  if (!head.empty()) context.output.Write(head);
 }
 
 // The first form feed of a fresh text becomes a blank and requests a page break; what
@@ -43,7 +40,7 @@ void HandleFormFeed(ListingState& state) {
   const void* found = std::memchr(rest.data(), kFormFeed, rest.size());
   if (found == nullptr) return;
   std::size_t f = static_cast<const char*>(found) - rest.data() + 1;
-  text.SetAt(f, ' ');
+  text.SetAt(text.Indent() + f, ' ');
   state.pageBreak = PageBreakState::kRequested;
   TextSpan span = text.Span();
   if (f == rest.size()) {
@@ -59,31 +56,46 @@ void HandleFormFeed(ListingState& state) {
   }
   state.pendingText = pending;
   state.hasPending = pending.Empty() ? 0 : 1;
-  text.Select({span.begin, span.begin + f});
+  text.EndRestAt(span.begin + f);
 }
 
 }  // namespace
 
 void ExpandTabs(ListingContext& context) {
   LineText& text = context.state.currentText;
-  std::string_view rest = text.Rest();
-  std::size_t tab = rest.find(kTab);
-  if (tab == std::string_view::npos) return;
+  const std::string_view line = text.Rest();
   const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
-  // Room for every byte being a tab, made once for the longest line, filled through a
-  // pointer; the text then refers to it.
-  std::string& out = context.scratch;
-  const std::size_t room = rest.size() * std::max<std::size_t>(tabWidth, 1);
-  if (out.size() < room) out.resize(room);
-  char* to = out.data();
-  std::size_t runStart = 0;
-  for (; tab != std::string_view::npos; tab = rest.find(kTab, runStart)) {
-    to = std::copy(rest.data() + runStart, rest.data() + tab, to);
-    runStart = tab + 1;
-    if (tab == 0 || tab + 1 != rest.size()) to = std::fill_n(to, tabWidth, ' ');
+  // Every tab is tabWidth blanks, except one in the last position that is not also the
+  // first: that one is dropped.
+  auto blanksOfTab = [&](std::size_t at) {
+    return at == 0 || at + 1 != line.size() ? tabWidth : 0;
+  };
+  // The blanks and tabs the line begins with become its indentation count, uncopied.
+  std::size_t run = 0;
+  std::size_t indent = 0;
+  for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
+    indent += line[run] == ' ' ? 1 : blanksOfTab(run);
   }
-  to = std::copy(rest.data() + runStart, rest.data() + rest.size(), to);
-  text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())));
+  const std::string_view rest = line.substr(run);
+  std::size_t tab = rest.find(kTab);
+  if (tab != std::string_view::npos) {
+    // Room for every byte being a tab, made once for the longest line, filled through a
+    // pointer; the text then refers to it.
+    std::string& out = context.scratch;
+    const std::size_t room = rest.size() * std::max<std::size_t>(tabWidth, 1);
+    if (out.size() < room) out.resize(room);
+    char* to = out.data();
+    std::size_t copied = 0;
+    for (; tab != std::string_view::npos; tab = rest.find(kTab, copied)) {
+      to = std::copy(rest.data() + copied, rest.data() + tab, to);
+      copied = tab + 1;
+      to = std::fill_n(to, blanksOfTab(run + tab), ' ');
+    }
+    to = std::copy(rest.data() + copied, rest.data() + rest.size(), to);
+    text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())));
+    run = 0;
+  }
+  text.Continue(indent, run + 1);
 }
 
 void PrintSourceLine(ListingContext& context) {

@@ -57,6 +57,8 @@ class LineText {
     indent_ = 0;
     span_ = span;
   }
+  // Ends the text before offset `end` of the buffer, keeping its leading blanks.
+  void EndRestAt(std::size_t end) { span_.end = end; }
   // Drops the first `count` characters.
   void DropFront(std::size_t count) {
     if (count <= indent_) {

@@ -80,25 +80,26 @@ bool SourceReader::Fill() {
   position_ = 0;
   size_ = file_.Read(buffer_.get(), kBlockSize);
   if (size_ == 0) {
+    words_ = 0;
     fileEnded_ = true;
     return false;
   }
   // One pass over the block marks every byte below 32; lines are then found by jumping
   // from mark to mark. The last word's bytes past the block's end are blanks.
-  const std::size_t words = (size_ + kWordBits - 1) / kWordBits;
-  std::fill(buffer_.get() + size_, buffer_.get() + words * kWordBits, ' ');
-  for (std::size_t w = 0; w < words; ++w) controls_[w] = ControlBits(buffer_.get() + w * kWordBits);
+  words_ = (size_ + kWordBits - 1) / kWordBits;
+  std::fill(buffer_.get() + size_, buffer_.get() + words_ * kWordBits, ' ');
+  for (std::size_t w = 0; w < words_; ++w)
+    controls_[w] = ControlBits(buffer_.get() + w * kWordBits);
   return true;
 }
 
-std::size_t SourceReader::NextSpecial(std::size_t from) {
-  const std::size_t words = (size_ + kWordBits - 1) / kWordBits;
+inline std::size_t SourceReader::NextSpecial(std::size_t from) {
   std::size_t w = from / kWordBits;
-  if (w >= words) return size_;
+  if (w >= words_) return size_;
   std::uint64_t bits = controls_[w] & (~std::uint64_t{0} << (from % kWordBits));
   for (;;) {
     while (bits == 0) {
-      if (++w == words) return size_;
+      if (++w == words_) return size_;
       bits = controls_[w];
     }
     const std::size_t at = w * kWordBits + static_cast<std::size_t>(std::countr_zero(bits));
@@ -146,8 +147,39 @@ bool SourceReader::FinishLine(std::size_t end) {
 
 bool SourceReader::ReadLine() {
   kept_.clear();
-  lineStart_ = lineEnd_ = position_;
   seen_ = {false, false};
+  // Most lines lie whole in the block and end in the line end already decided on; any
+  // other byte that ends the search (NUL, Ctrl-Z, a CR or LF that is text, the block's
+  // end) leaves the line to the whole rules below.
+  if (lineEnds_ != LineEnds::kUndecided) {
+    const std::size_t at = NextSpecial(position_);
+    if (at + 1 < size_ && at - position_ <= kLongestLine) {
+      const char c = buffer_[at];
+      const bool pair = buffer_[at + 1] == kLineFeed;
+      std::size_t next = 0;
+      if (lineEnds_ == LineEnds::kLineFeed) {
+        if (c == kLineFeed) {
+          next = at + 1;
+        } else if (c == kCarriageReturn && pair) {
+          next = at + 2;
+        }
+      } else if (c == kCarriageReturn) {
+        next = pair ? at + 2 : at + 1;
+      }
+      if (next != 0) {
+        lineStart_ = position_;
+        lineEnd_ = at;
+        position_ = next;
+        return true;
+      }
+    }
+    seen_ = {false, false};
+  }
+  return ReadLineByRules();
+}
+
+bool SourceReader::ReadLineByRules() {
+  lineStart_ = lineEnd_ = position_;
   if (AtEnd()) return false;
   lineStart_ = lineEnd_ = position_;
   bool afterOrdinaryLineFeed = false;

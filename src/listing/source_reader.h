@@ -56,6 +56,9 @@ class SourceReader {
   enum class LineEnds { kUndecided, kCarriageReturn, kLineFeed };
 
   bool AtEndSlow();
+  // ReadLine for every line the quick look does not finish. Out of line, so that the
+  // quick look stays light.
+  [[gnu::noinline]] bool ReadLineByRules();
 
   bool Fill();
   // The offset of the next NUL, LF, CR or Ctrl-Z in the block from `from` on, or the
@@ -70,6 +73,7 @@ class SourceReader {
   std::unique_ptr<std::uint64_t[]> controls_;  // a bit for each byte of the block below 32
   std::size_t position_ = 0;
   std::size_t size_ = 0;
+  std::size_t words_ = 0;  // the marking words of the block
   // The line is `kept_` followed by [lineStart_, lineEnd_) of the block; a line that
   // crosses a block end or holds a NUL is put together in `kept_`.
   std::string kept_;
