@@ -47,8 +47,6 @@ void FitOrSplit(ListingContext& context) {
     return;
   }
   SplitSegment(context);
-  text.RemoveTrailingSpaces();
-  if (!text.Empty()) context.state.moreToPrint = 1;
 }
 
 void SplitSegment(ListingContext& context) {
@@ -91,6 +89,8 @@ void SplitSegment(ListingContext& context) {
   } else {
     text.Clear();
   }
+  text.RemoveTrailingSpaces();
+  if (!text.Empty()) context.state.moreToPrint = 1;
 }
 
 }  // namespace tav

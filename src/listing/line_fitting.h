@@ -11,7 +11,8 @@ namespace tav {
 void FitOrSplit(ListingContext& context);
 
 // Prints the part of `currentText` up to the break chosen at or before the available
-// width, and leaves "indentation + rest" in `currentText`.
+// width, and leaves "indentation + rest" in `currentText`, trailing blanks removed;
+// `moreToPrint` becomes 1 when that is not empty.
 void SplitSegment(ListingContext& context);
 
 }  // namespace tav

@@ -43,9 +43,10 @@ class OutputChannel {
   }
   // Writes the device's line end: CR on the screen, CR LF on the printer.
   void EndLine() {
-    if (lineEnd_.size() < Room()) {
-      CopySmall(next_, lineEnd_.data(), lineEnd_.size());
-      next_ += lineEnd_.size();
+    if (sizeof lineEnd_ < Room()) {
+      // Both bytes are stored; a one-byte line end leaves the second to be overwritten.
+      std::memcpy(next_, lineEnd_, sizeof lineEnd_);
+      next_ += lineEndSize_;
     } else {
       PutLineEnd();
     }
@@ -58,11 +59,13 @@ class OutputChannel {
   virtual void Close() = 0;
 
  protected:
-  // Lends [begin, limit) to Write and EndLine; `lineEnd` is the device's line end.
+  // Lends [begin, limit) to Write and EndLine; `lineEnd` is the device's line end, one
+  // or two bytes.
   void SetBuffer(char* begin, char* limit, std::string_view lineEnd) {
     next_ = begin;
     limit_ = limit;
-    lineEnd_ = lineEnd;
+    lineEndSize_ = std::min(lineEnd.size(), sizeof lineEnd_);
+    std::memcpy(lineEnd_, lineEnd.data(), lineEndSize_);
   }
   // Where the next byte goes in the lent buffer.
   char* BufferNext() const { return next_; }
@@ -84,7 +87,7 @@ class OutputChannel {
 
   std::size_t Room() const { return static_cast<std::size_t>(limit_ - next_); }
 
-  // Line ends are 1 or 2 bytes, margins and number prefixes 8 to 16, a segment of
+  // Margins and number prefixes are 8 to 24 bytes, a segment of
   // listing text rarely more than 64: fixed-size moves, the last ones overlapping, copy
   // them without the call and size dispatch of memcpy.
   static void CopySmall(char* to, const char* from, std::size_t count) {
@@ -118,7 +121,8 @@ class OutputChannel {
 
   char* next_ = nullptr;
   char* limit_ = nullptr;
-  std::string_view lineEnd_;
+  char lineEnd_[2] = {};
+  std::size_t lineEndSize_ = 0;
 };
 
 }  // namespace tav
