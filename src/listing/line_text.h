@@ -19,6 +19,23 @@ struct TextSpan {
 // linear: nothing is copied from segment to segment. Positions are 1-based.
 class LineText {
  public:
+  LineText() = default;
+  // A copy holds its own characters where the original held its buffer's.
+  LineText(const LineText& other)
+      : buffer_(other.buffer_),
+        data_(other.Owned() ? buffer_.data() : other.data_),
+        indent_(other.indent_),
+        span_(other.span_) {}
+  LineText& operator=(const LineText& other) {
+    if (this != &other) {
+      buffer_ = other.buffer_;
+      data_ = other.Owned() ? buffer_.data() : other.data_;
+      indent_ = other.indent_;
+      span_ = other.span_;
+    }
+    return *this;
+  }
+
   // Makes a copy of `text` the whole text, reusing the buffer's storage.
   void Assign(std::string_view text) {
     buffer_.assign(text.data(), text.size());
@@ -27,12 +44,12 @@ class LineText {
   // Makes `text` itself the whole text, without a copy: it must stay in place and
   // unchanged while this text is in use. SetAt copies it first.
   void Refer(std::string_view text) {
-    referred_ = text.data();
+    data_ = text.data();
     indent_ = 0;
     span_ = {0, text.size()};
   }
   void Reset() {
-    referred_ = nullptr;
+    data_ = buffer_.data();
     indent_ = 0;
     span_ = {0, buffer_.size()};
   }
@@ -44,7 +61,7 @@ class LineText {
   }
   std::size_t Indent() const { return indent_; }
   // The characters of the spans.
-  const char* Data() const { return referred_ != nullptr ? referred_ : buffer_.data(); }
+  const char* Data() const { return data_; }
   // The text after the leading blanks.
   std::string_view Rest() const { return View(span_); }
   TextSpan Span() const { return span_; }
@@ -85,9 +102,9 @@ class LineText {
   }
   // Sets the character at a position inside the span (a form feed becomes a space).
   void SetAt(std::size_t position, char c) {
-    if (referred_ != nullptr) {
-      buffer_.assign(referred_, span_.end);
-      referred_ = nullptr;
+    if (!Owned()) {
+      buffer_.assign(data_, span_.end);
+      data_ = buffer_.data();
     }
     buffer_[span_.begin + position - indent_ - 1] = c;
   }
@@ -95,8 +112,10 @@ class LineText {
   std::string ToString() const { return std::string(indent_, ' ') + std::string(Rest()); }
 
  private:
+  bool Owned() const { return data_ == buffer_.data(); }
+
   std::string buffer_;
-  const char* referred_ = nullptr;  // the text given to Refer, if it is not in the buffer
+  const char* data_ = buffer_.data();  // the buffer's characters, or the text given to Refer
   std::size_t indent_ = 0;
   TextSpan span_;
 };
