@@ -36,19 +36,6 @@ CharClasses::CharClasses(const ListingSettings& settings) {
   flags_[Index(' ')] |= kIndent | kSpace;
 }
 
-void FitOrSplit(ListingContext& context) {
-  LineText& text = context.state.currentText;
-  if (static_cast<std::int64_t>(text.Length()) < context.availableWidth) {
-    OutputChannel& output = context.output;
-    output.WriteBlanks(text.Indent());
-    output.Write(text.Rest());
-    output.EndLine();
-    text.Clear();
-    return;
-  }
-  SplitSegment(context);
-}
-
 void SplitSegment(ListingContext& context) {
   LineText& text = context.state.currentText;
   const ListingSettings& settings = context.settings;

@@ -24,10 +24,12 @@ class LineHead {
 
   // Writes the head of the first segment of line `lineNumber` at level `levelNumber`.
   void WriteNumbered(OutputChannel& output, std::int64_t lineNumber, std::int64_t levelNumber) {
-    if (lineNumber != nextNumber_ || levelNumber != levelNumber_) Format(lineNumber, levelNumber);
+    if (lineNumber != nextNumber_ || levelNumber != levelNumber_) [[unlikely]] {
+      Format(lineNumber, levelNumber);
+    }
     output.Write(numberedHead_);
     // Counted up after the copy, so that the copy never waits for the new digit.
-    if (nextNumber_ != kNoNumber && *lastDigit_ != '9') {
+    if (nextNumber_ != kNoNumber && *lastDigit_ != '9') [[likely]] {
       ++*lastDigit_;
       ++nextNumber_;
     } else {

@@ -107,11 +107,13 @@ void PrintSourceLine(ListingContext& context) {
   if (context.textMayHoldTabs) ExpandTabs(context);
   bool freshText = context.textMayHoldFormFeeds;
   for (;;) {
-    if (context.showProgress) ShowProgress(context);
+    if (context.showProgress) [[unlikely]] {
+      ShowProgress(context);
+    }
     state.moreToPrint = 0;
     ++state.linesOnPage;
     if (state.linesOnPage > settings.pageLength || state.pageBreak == PageBreakState::kRequested ||
-        state.pageNumber == 0) {
+        state.pageNumber == 0) [[unlikely]] {
       PrintPageHeader(context);
     }
     WriteLineHead(context);
@@ -127,7 +129,7 @@ void PrintSourceLine(ListingContext& context) {
       continue;
     }
     if (state.pageBreak == PageBreakState::kDeferred) state.pageBreak = PageBreakState::kRequested;
-    if (state.hasPending) {
+    if (state.hasPending) [[unlikely]] {
       state.currentText.Select(state.pendingText);
       state.hasPending = 0;
       freshText = true;

@@ -23,7 +23,7 @@ class OutputChannel {
   // Appends `text` to the current line.
   void Write(std::string_view text) {
     // Strictly less: a channel without a buffer has no room at all, not even for nothing.
-    if (text.size() < Room()) {
+    if (text.size() < Room()) [[likely]] {
       CopySmall(next_, text.data(), text.size());
       next_ += text.size();
     } else {
@@ -32,7 +32,7 @@ class OutputChannel {
   }
   // Appends `count` blanks.
   void WriteBlanks(std::size_t count) {
-    if (count < kBlankRun && kBlankRun < Room()) {
+    if (count < kBlankRun && kBlankRun < Room()) [[likely]] {
       // A whole run is stored, whatever the count: the blanks past it are overwritten by
       // what follows. One fixed-size store, however deep the indentation.
       std::memset(next_, ' ', kBlankRun);
@@ -43,7 +43,7 @@ class OutputChannel {
   }
   // Writes the device's line end: CR on the screen, CR LF on the printer.
   void EndLine() {
-    if (sizeof lineEnd_ < Room()) {
+    if (sizeof lineEnd_ < Room()) [[likely]] {
       // Both bytes are stored; a one-byte line end leaves the second to be overwritten.
       std::memcpy(next_, lineEnd_, sizeof lineEnd_);
       next_ += lineEndSize_;
