@@ -30,6 +30,10 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t chunk) {
     if (!reader.LineHasTabs()) {
       EXPECT_EQ(line.find('\t'), std::string::npos) << line;
     }
+    if (std::size_t tabs = reader.LineLeadingTabs(); tabs > 0) {
+      EXPECT_EQ(line.find_first_not_of('\t'), std::min(tabs, line.size())) << line;
+      EXPECT_EQ(line.find('\t', tabs), std::string::npos) << line;
+    }
     if (!reader.LineHasOtherControlBytes()) {
       EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
         return c != '\t' && static_cast<unsigned char>(c) < 32;

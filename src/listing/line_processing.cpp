@@ -71,6 +71,14 @@ void ExpandTabs(ListingContext& context) {
     return at == 0 || at + 1 != line.size() ? tabWidth : 0;
   };
   // The blanks and tabs the line begins with become its indentation count, uncopied.
+  if (const std::size_t tabs = context.textLeadingTabs; tabs > 0 && tabs < line.size()) {
+    // The usual indentation, by tabs alone, told by the reader: no tab is last.
+    std::size_t run = tabs;
+    std::size_t indent = tabs * tabWidth;
+    for (; run < line.size() && line[run] == ' '; ++run) ++indent;
+    text.Continue(indent, run + 1);
+    return;
+  }
   std::size_t run = 0;
   std::size_t indent = 0;
   for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {

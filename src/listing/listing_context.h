@@ -41,6 +41,8 @@ struct ListingContext {
   // reader saw none in the line), so that it is not searched for them.
   bool textMayHoldTabs = true;
   bool textMayHoldFormFeeds = true;
+  // When more than 0, the text begins with this many tabs and holds no other tab.
+  std::size_t textLeadingTabs = 0;
   std::string scratch;  // reused by tab expansion
   // The room for text on a listing line: the width without the margin and prefix.
   const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();

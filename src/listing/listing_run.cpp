@@ -60,6 +60,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     TakeLine(text, reader);
     if (text.Empty()) text.Refer(" ");
     context.textMayHoldTabs = reader.LineHasTabs();
+    context.textLeadingTabs = reader.LineLeadingTabs();
     context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
     PrintSourceLine(context);
     text.Clear();
@@ -72,6 +73,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     state.pageBreak = PageBreakState::kNone;
     ++state.lineNumber;
     context.textMayHoldTabs = reader.LineHasTabs();
+    context.textLeadingTabs = reader.LineLeadingTabs();
     context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
     PrintSourceLine(context);
   }

@@ -35,27 +35,32 @@ constexpr char kTab = '\t';
 constexpr std::size_t kWordBits = 64;
 constexpr std::size_t kWords = kBlockSize / kWordBits;
 
-// Bit i set when byte i of the 64 at `p` is below 32.
+using Marks = SourceReader::Marks;
+
+// The marks of the 64 bytes at `p`.
 #if defined(__SSE2__)
-std::uint64_t ControlBits(const char* p) {
-  const __m128i highestControl = _mm_set1_epi8(31);
-  std::uint64_t bits = 0;
+Marks MarkWord(const char* p) {
+  Marks marks;
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
     // Unsigned "below 32": the byte is its minimum with 31.
-    const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestControl), bytes);
-    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isControl)))
-            << (16 * part);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
+    const __m128i tab = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kTab));
+    const int shift = 16 * part;
+    marks.control |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(control))} << shift;
+    marks.tab |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(tab))} << shift;
   }
-  return bits;
+  return marks;
 }
 #else
-std::uint64_t ControlBits(const char* p) {
-  std::uint64_t bits = 0;
+Marks MarkWord(const char* p) {
+  Marks marks;
   for (std::size_t i = 0; i < kWordBits; ++i) {
-    bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i]) < 32) << i;
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    marks.control |= std::uint64_t{c < 32} << i;
+    marks.tab |= std::uint64_t{c == kTab} << i;
   }
-  return bits;
+  return marks;
 }
 #endif
 
@@ -70,7 +75,7 @@ void CheckLineLength(std::size_t length) {
 SourceReader::SourceReader(InputFile& file)
     : file_(file),
       buffer_(std::make_unique<char[]>(kBlockSize)),
-      controls_(std::make_unique<std::uint64_t[]>(kWords)) {}
+      marks_(std::make_unique<Marks[]>(kWords)) {}
 
 bool SourceReader::Fill() {
   if (fileEnded_) return false;
@@ -84,33 +89,50 @@ bool SourceReader::Fill() {
     fileEnded_ = true;
     return false;
   }
-  // One pass over the block marks every byte below 32; lines are then found by jumping
-  // from mark to mark. The last word's bytes past the block's end are blanks.
+  // One pass over the block marks its bytes below 32 and its tabs, 64 to a word; lines
+  // are then found from mark to mark. The last word's bytes past the block's end are
+  // blanks.
   words_ = (size_ + kWordBits - 1) / kWordBits;
   std::fill(buffer_.get() + size_, buffer_.get() + words_ * kWordBits, ' ');
-  for (std::size_t w = 0; w < words_; ++w)
-    controls_[w] = ControlBits(buffer_.get() + w * kWordBits);
+  for (std::size_t w = 0; w < words_; ++w) marks_[w] = MarkWord(buffer_.get() + w * kWordBits);
   return true;
 }
 
+// The bits before the lowest bit of `ends`; all of them when it is 0.
+inline std::uint64_t BeforeEnd(std::uint64_t ends) {
+  return (ends & (0 - ends)) - 1;
+}
+
 inline std::size_t SourceReader::NextSpecial(std::size_t from) {
-  std::size_t w = from / kWordBits;
-  if (w >= words_) return size_;
-  std::uint64_t bits = controls_[w] & (~std::uint64_t{0} << (from % kWordBits));
-  for (;;) {
-    while (bits == 0) {
-      if (++w == words_) return size_;
-      bits = controls_[w];
+  for (bool firstLook = true;; firstLook = false) {
+    // The first byte below 32 that is no tab, word by word; the tabs on the way are
+    // collected, those of the first word apart.
+    std::size_t w = from / kWordBits;
+    if (w >= words_) return size_;
+    const std::size_t offset = from % kWordBits;
+    std::uint64_t ends = marks_[w].control & ~marks_[w].tab & (~std::uint64_t{0} << offset);
+    const std::uint64_t firstTabs = (marks_[w].tab & BeforeEnd(ends)) >> offset;
+    std::uint64_t laterTabs = 0;
+    std::size_t at = size_;
+    for (;;) {
+      if (ends != 0) {
+        at = w * kWordBits + static_cast<std::size_t>(std::countr_zero(ends));
+        break;
+      }
+      if (++w == words_) break;
+      ends = marks_[w].control & ~marks_[w].tab;
+      laterTabs |= marks_[w].tab & BeforeEnd(ends);
     }
-    const std::size_t at = w * kWordBits + static_cast<std::size_t>(std::countr_zero(bits));
-    const char c = buffer_[at];
-    if (kSpecial[static_cast<unsigned char>(c)]) return at;
-    if (c == kTab) {
+    if ((firstTabs | laterTabs) != 0) {
       seen_.tab = true;
-    } else {
-      seen_.other = true;
+      // Tabs only right at `from`: a run of ones from bit 0 of the first word.
+      const bool onlyLeading = firstLook && laterTabs == 0 && (firstTabs & (firstTabs + 1)) == 0;
+      seen_.leadingTabs =
+          onlyLeading ? static_cast<std::size_t>(std::countr_zero(firstTabs + 1)) : 0;
     }
-    bits &= bits - 1;
+    if (at == size_ || kSpecial[static_cast<unsigned char>(buffer_[at])]) return at;
+    seen_.other = true;
+    from = at + 1;
   }
 }
 
@@ -140,6 +162,8 @@ void SourceReader::Keep() {
 
 // The line ends before offset `end` of the block.
 bool SourceReader::FinishLine(std::size_t end) {
+  // The line was read in pieces: its tabs are not known to be only its first bytes.
+  seen_.leadingTabs = 0;
   lineEnd_ = end;
   if (!kept_.empty() || lineEnd_ - lineStart_ > kLongestLine) Keep();
   return true;
@@ -147,7 +171,7 @@ bool SourceReader::FinishLine(std::size_t end) {
 
 bool SourceReader::ReadLine() {
   kept_.clear();
-  seen_ = {false, false};
+  seen_ = {};
   // Most lines lie whole in the block and end in the line end already decided on; any
   // other byte that ends the search (NUL, Ctrl-Z, a CR or LF that is text, the block's
   // end) leaves the line to the whole rules below.
@@ -173,7 +197,7 @@ bool SourceReader::ReadLine() {
         return true;
       }
     }
-    seen_ = {false, false};
+    seen_ = {};
   }
   return ReadLineByRules();
 }

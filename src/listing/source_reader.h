@@ -46,10 +46,19 @@ class SourceReader {
   // False means certainly none.
   bool LineHasTabs() const { return seen_.tab; }
   bool LineHasOtherControlBytes() const { return seen_.other; }
+  // When the line begins with tabs and holds no other tab, how many; otherwise 0 (also
+  // when that is not known).
+  std::size_t LineLeadingTabs() const { return seen_.leadingTabs; }
 
   struct ControlBytesSeen {
-    bool tab = true;
-    bool other = true;
+    bool tab = false;
+    bool other = false;
+    std::size_t leadingTabs = 0;
+  };
+  // Bit i stands for byte i of 64 bytes of the block: below 32, and a tab.
+  struct Marks {
+    std::uint64_t control = 0;
+    std::uint64_t tab = 0;
   };
 
  private:
@@ -70,7 +79,7 @@ class SourceReader {
 
   InputFile& file_;
   std::unique_ptr<char[]> buffer_;
-  std::unique_ptr<std::uint64_t[]> controls_;  // a bit for each byte of the block below 32
+  std::unique_ptr<Marks[]> marks_;
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   std::size_t words_ = 0;  // the marking words of the block
