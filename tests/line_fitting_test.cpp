@@ -13,7 +13,7 @@ std::vector<std::string> Segments(EngineHarness& h, const std::string& text) {
   auto context = h.Context();
   do {
     h.state.moreToPrint = 0;
-    FitOrSplit(context);
+    FitOrSplit(context, "");
   } while (h.state.moreToPrint);
   return h.Lines();
 }

@@ -7,25 +7,18 @@
 #include <vector>
 
 #include "listing/numeric_field.h"
-#include "support/fakes.h"
 
 namespace tav {
 namespace {
 
-// What one numbered head writes.
+// One numbered head, as a listing line takes it: read, then counted up for the next.
 std::string Numbered(LineHead& head, std::int64_t line, std::int64_t level) {
-  std::string bytes;
-  testing::CollectingChannel channel(bytes);
-  head.WriteNumbered(channel, line, level);
-  return bytes;
+  std::string text(head.Numbered(line, level));
+  head.CountUp();
+  return text;
 }
 
-std::string Continued(const LineHead& head) {
-  std::string bytes;
-  testing::CollectingChannel channel(bytes);
-  head.WriteContinued(channel);
-  return bytes;
-}
+std::string Continued(const LineHead& head) { return std::string(head.Continued()); }
 
 // The head as the listing defines it, put together from the formatted numbers.
 std::string Expected(int margin, std::int64_t line, std::int64_t level) {

@@ -6,12 +6,13 @@
 namespace tav {
 namespace {
 
-// Writes the first `count` characters of `text` (fewer if it is shorter).
-void WriteLeading(OutputChannel& output, const LineText& text, std::size_t count) {
+// Writes a listing line of `head` and the first `count` characters of `text` (fewer if
+// it is shorter).
+void WriteLeading(OutputChannel& output, std::string_view head, const LineText& text,
+                  std::size_t count) {
   count = std::min(count, text.Length());
   std::size_t blanks = std::min(count, text.Indent());
-  output.WriteBlanks(blanks);
-  if (count > blanks) output.Write(text.Rest().substr(0, count - blanks));
+  output.WriteLine(head, blanks, text.Rest().substr(0, count - blanks));
 }
 
 // The position after the indentation run of `text`: its leading blanks, then the
@@ -36,7 +37,7 @@ CharClasses::CharClasses(const ListingSettings& settings) {
   flags_[Index(' ')] |= kIndent | kSpace;
 }
 
-void SplitSegment(ListingContext& context) {
+void SplitSegment(ListingContext& context, std::string_view head) {
   LineText& text = context.state.currentText;
   const ListingSettings& settings = context.settings;
   const CharClasses& classes = context.classes;
@@ -69,8 +70,7 @@ void SplitSegment(ListingContext& context) {
   std::int64_t n = cutPosition > 0 ? cutPosition : availableWidth;
   if (n < runEnd) n = runEnd;
 
-  WriteLeading(context.output, text, n);
-  context.output.EndLine();
+  WriteLeading(context.output, head, text, n);
   if (length > n) {
     text.Continue(runEnd - 1, n + 1);
   } else {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "listing/listing_context.h"
 
@@ -10,23 +11,20 @@ namespace tav {
 // Prints the part of `currentText` up to the break chosen at or before the available
 // width, and leaves "indentation + rest" in `currentText`, trailing blanks removed;
 // `moreToPrint` becomes 1 when that is not empty.
-void SplitSegment(ListingContext& context);
+void SplitSegment(ListingContext& context, std::string_view head);
 
-// Prints one segment of `currentText` (the margin and prefix are already written) and
-// ends the line. A text that fits is printed whole; otherwise SplitSegment prints the
+// Prints one listing line: `head` (the margin and prefix), one segment of `currentText`,
+// the line end. A text that fits is printed whole; otherwise SplitSegment prints the
 // part up to a break and leaves the indented rest in `currentText`, with `moreToPrint` 1.
 // Inline: most segments fit, and take only this.
-inline void FitOrSplit(ListingContext& context) {
+inline void FitOrSplit(ListingContext& context, std::string_view head) {
   LineText& text = context.state.currentText;
   if (static_cast<std::int64_t>(text.Length()) < context.availableWidth) {
-    OutputChannel& output = context.output;
-    output.WriteBlanks(text.Indent());
-    output.Write(text.Rest());
-    output.EndLine();
+    context.output.WriteLine(head, text.Indent(), text.Rest());
     text.Clear();
     return;
   }
-  SplitSegment(context);
+  SplitSegment(context, head);
 }
 
 }  // namespace tav

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/output_channel.h"
-
 namespace tav {
 
 // Keeps the head of a listing line put together between lines, so that each line writes
@@ -22,13 +20,16 @@ class LineHead {
   LineHead(const LineHead&) = delete;
   LineHead& operator=(const LineHead&) = delete;
 
-  // Writes the head of the first segment of line `lineNumber` at level `levelNumber`.
-  void WriteNumbered(OutputChannel& output, std::int64_t lineNumber, std::int64_t levelNumber) {
+  // The head of the first segment of line `lineNumber` at level `levelNumber`. Once it
+  // is written, CountUp readies the head of the next line.
+  std::string_view Numbered(std::int64_t lineNumber, std::int64_t levelNumber) {
     if (lineNumber != nextNumber_ || levelNumber != levelNumber_) [[unlikely]] {
       Format(lineNumber, levelNumber);
     }
-    output.Write(numberedHead_);
-    // Counted up after the copy, so that the copy never waits for the new digit.
+    return numberedHead_;
+  }
+  // Counted up after the head is copied, so that the copy never waits for the new digit.
+  void CountUp() {
     if (nextNumber_ != kNoNumber && *lastDigit_ != '9') [[likely]] {
       ++*lastDigit_;
       ++nextNumber_;
@@ -36,11 +37,8 @@ class LineHead {
       CountUpWithCarry();
     }
   }
-  // Writes the head of a continuation segment, or of any segment when lines are not
-  // numbered.
-  void WriteContinued(OutputChannel& output) const {
-    if (!continued_.empty()) output.Write(continued_);
-  }
+  // The head of a continuation segment, or of any segment when lines are not numbered.
+  std::string_view Continued() const { return continued_; }
 
  private:
   static constexpr std::int64_t kNoNumber = std::numeric_limits<std::int64_t>::min();

@@ -21,17 +21,6 @@ void ShowProgress(ListingContext& context) {
   console.MoveCursorHidden(cursor);
 }
 
-// The margin, then the number prefix when lines are numbered.
-void WriteLineHead(ListingContext& context) {
-  ListingState& state = context.state;
-  if (context.settings.showNumbers && state.lastNumberedLine != state.lineNumber) {
-    state.lastNumberedLine = state.lineNumber;
-    context.lineHead.WriteNumbered(context.output, state.lineNumber, state.levelNumber);
-  } else {
-    context.lineHead.WriteContinued(context.output);
-  }
-}
-
 // The first form feed of a fresh text becomes a blank and requests a page break; what
 // follows it waits in `pendingText` for the next page.
 void HandleFormFeed(ListingState& state) {
@@ -124,13 +113,20 @@ void PrintSourceLine(ListingContext& context) {
         state.pageNumber == 0) [[unlikely]] {
       PrintPageHeader(context);
     }
-    WriteLineHead(context);
+    // The margin, then the number prefix when lines are numbered.
+    const bool numbered = settings.showNumbers && state.lastNumberedLine != state.lineNumber;
+    std::string_view head = context.lineHead.Continued();
+    if (numbered) {
+      state.lastNumberedLine = state.lineNumber;
+      head = context.lineHead.Numbered(state.lineNumber, state.levelNumber);
+    }
     if (freshText) {
       HandleFormFeed(state);
       freshText = false;
     }
     state.moreToPrint = 0;
-    FitOrSplit(context);
+    FitOrSplit(context, head);
+    if (numbered) context.lineHead.CountUp();
     if (state.moreToPrint) {
       if (state.pageBreak == PageBreakState::kRequested)
         state.pageBreak = PageBreakState::kDeferred;

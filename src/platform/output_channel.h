@@ -41,6 +41,28 @@ class OutputChannel {
       PutBlanks(count);
     }
   }
+  // Writes one listing line whole: `head`, `blanks` blanks, `text`, the line end. In the
+  // lent buffer in one go, when it has room: the parts are copied from one cursor.
+  void WriteLine(std::string_view head, std::size_t blanks, std::string_view text) {
+    char* to = next_;
+    if (head.size() + kBlankRun + text.size() + sizeof lineEnd_ <
+            static_cast<std::size_t>(limit_ - to) &&
+        blanks < kBlankRun) [[likely]] {
+      CopySmall(to, head.data(), head.size());
+      to += head.size();
+      std::memset(to, ' ', kBlankRun);
+      to += blanks;
+      CopySmall(to, text.data(), text.size());
+      to += text.size();
+      std::memcpy(to, lineEnd_, sizeof lineEnd_);
+      next_ = to + lineEndSize_;
+    } else {
+      if (!head.empty()) Write(head);
+      if (blanks > 0) WriteBlanks(blanks);
+      if (!text.empty()) Write(text);
+      EndLine();
+    }
+  }
   // Writes the device's line end: CR on the screen, CR LF on the printer.
   void EndLine() {
     if (sizeof lineEnd_ < Room()) [[likely]] {
