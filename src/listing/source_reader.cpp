@@ -1,7 +1,6 @@
 #include "listing/source_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -20,19 +19,9 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kCtrlZ = SourceReader::kCtrlZ;
 
-constexpr std::array<bool, 256> SpecialBytes() {
-  std::array<bool, 256> special{};
-  special[static_cast<unsigned char>(kNul)] = true;
-  special[static_cast<unsigned char>(kLineFeed)] = true;
-  special[static_cast<unsigned char>(kCarriageReturn)] = true;
-  special[static_cast<unsigned char>(kCtrlZ)] = true;
-  return special;
-}
-constexpr std::array<bool, 256> kSpecial = SpecialBytes();
-
 constexpr char kTab = '\t';
 
-constexpr std::size_t kWordBits = 64;
+constexpr std::size_t kWordBits = SourceReader::kWordBits;
 constexpr std::size_t kWords = kBlockSize / kWordBits;
 
 using Marks = SourceReader::Marks;
@@ -98,44 +87,6 @@ bool SourceReader::Fill() {
   return true;
 }
 
-// The bits before the lowest bit of `ends`; all of them when it is 0.
-inline std::uint64_t BeforeEnd(std::uint64_t ends) {
-  return (ends & (0 - ends)) - 1;
-}
-
-inline std::size_t SourceReader::NextSpecial(std::size_t from) {
-  for (bool firstLook = true;; firstLook = false) {
-    // The first byte below 32 that is no tab, word by word; the tabs on the way are
-    // collected, those of the first word apart.
-    std::size_t w = from / kWordBits;
-    if (w >= words_) return size_;
-    const std::size_t offset = from % kWordBits;
-    std::uint64_t ends = marks_[w].control & ~marks_[w].tab & (~std::uint64_t{0} << offset);
-    const std::uint64_t firstTabs = (marks_[w].tab & BeforeEnd(ends)) >> offset;
-    std::uint64_t laterTabs = 0;
-    std::size_t at = size_;
-    for (;;) {
-      if (ends != 0) {
-        at = w * kWordBits + static_cast<std::size_t>(std::countr_zero(ends));
-        break;
-      }
-      if (++w == words_) break;
-      ends = marks_[w].control & ~marks_[w].tab;
-      laterTabs |= marks_[w].tab & BeforeEnd(ends);
-    }
-    if ((firstTabs | laterTabs) != 0) {
-      seen_.tab = true;
-      // Tabs only right at `from`: a run of ones from bit 0 of the first word.
-      const bool onlyLeading = firstLook && laterTabs == 0 && (firstTabs & (firstTabs + 1)) == 0;
-      seen_.leadingTabs =
-          onlyLeading ? static_cast<std::size_t>(std::countr_zero(firstTabs + 1)) : 0;
-    }
-    if (at == size_ || kSpecial[static_cast<unsigned char>(buffer_[at])]) return at;
-    seen_.other = true;
-    from = at + 1;
-  }
-}
-
 int SourceReader::PeekRaw() {
   if (position_ == size_ && !Fill()) return -1;
   return static_cast<unsigned char>(buffer_[position_]);
@@ -167,39 +118,6 @@ bool SourceReader::FinishLine(std::size_t end) {
   lineEnd_ = end;
   if (!kept_.empty() || lineEnd_ - lineStart_ > kLongestLine) Keep();
   return true;
-}
-
-bool SourceReader::ReadLine() {
-  kept_.clear();
-  seen_ = {};
-  // Most lines lie whole in the block and end in the line end already decided on; any
-  // other byte that ends the search (NUL, Ctrl-Z, a CR or LF that is text, the block's
-  // end) leaves the line to the whole rules below.
-  if (lineEnds_ != LineEnds::kUndecided) {
-    const std::size_t at = NextSpecial(position_);
-    if (at + 1 < size_ && at - position_ <= kLongestLine) {
-      const char c = buffer_[at];
-      const bool pair = buffer_[at + 1] == kLineFeed;
-      std::size_t next = 0;
-      if (lineEnds_ == LineEnds::kLineFeed) {
-        if (c == kLineFeed) {
-          next = at + 1;
-        } else if (c == kCarriageReturn && pair) {
-          next = at + 2;
-        }
-      } else if (c == kCarriageReturn) {
-        next = pair ? at + 2 : at + 1;
-      }
-      if (next != 0) {
-        lineStart_ = position_;
-        lineEnd_ = at;
-        position_ = next;
-        return true;
-      }
-    }
-    seen_ = {};
-  }
-  return ReadLineByRules();
 }
 
 bool SourceReader::ReadLineByRules() {

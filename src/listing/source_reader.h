@@ -1,6 +1,7 @@
 // The input file, read line by line.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,14 +19,34 @@ namespace tav {
 class SourceReader {
  public:
   static constexpr std::size_t kLongestLine = 32766;
-  static constexpr char kCtrlZ = 26;  // ends the file
+  static constexpr char kCtrlZ = 26;            // ends the file
+  static constexpr std::size_t kWordBits = 64;  // the bytes of the block one mark word covers
 
   explicit SourceReader(InputFile& file);
 
   // Reads the next line, without its line end. Returns false, reading nothing, when the
   // input is already at its end. A line longer than kLongestLine throws
   // Failure("Illegal function call").
-  bool ReadLine();
+  bool ReadLine() {
+    // Inline for most lines: whole in the block, and ended by the line end already
+    // decided on. Any other byte that ends the look (NUL, Ctrl-Z, a CR or LF that is
+    // text, the block's end) leaves the line to the whole rules.
+    kept_.clear();
+    seen_ = {};
+    if (lineEnds_ != LineEnds::kUndecided) [[likely]] {
+      const std::size_t at = NextSpecial(position_);
+      if (at + 1 < size_ && at - position_ <= kLongestLine) [[likely]] {
+        if (const std::size_t next = NextLineAfter(at); next != 0) [[likely]] {
+          lineStart_ = position_;
+          lineEnd_ = at;
+          position_ = next;
+          return true;
+        }
+      }
+      seen_ = {};
+    }
+    return ReadLineByRules();
+  }
 
   // The line read last. Most lines are not copied: the view shows them in the read block.
   // It stays valid until the next ReadLine or AtEnd, which may move the line.
@@ -70,9 +91,62 @@ class SourceReader {
   [[gnu::noinline]] bool ReadLineByRules();
 
   bool Fill();
+
+  // The bits before the lowest bit of `ends`; all of them when it is 0.
+  static std::uint64_t BeforeEnd(std::uint64_t ends) { return (ends & (0 - ends)) - 1; }
+  // Whether a byte below 32 is NUL, LF, CR or Ctrl-Z.
+  static bool IsSpecial(char c) {
+    constexpr std::uint32_t kSpecialBits =
+        1u << 0 | 1u << '\n' | 1u << '\r' | 1u << static_cast<unsigned char>(kCtrlZ);
+    return (kSpecialBits >> static_cast<unsigned char>(c)) & 1;
+  }
+
   // The offset of the next NUL, LF, CR or Ctrl-Z in the block from `from` on, or the
   // block's size; tabs and other bytes below 32 on the way are noted in `seen_`.
-  std::size_t NextSpecial(std::size_t from);
+  std::size_t NextSpecial(std::size_t from) {
+    for (bool firstLook = true;; firstLook = false) {
+      // The first byte below 32 that is no tab, word by word; the tabs on the way are
+      // collected, those of the first word apart.
+      std::size_t w = from / kWordBits;
+      if (w >= words_) return size_;
+      const std::size_t offset = from % kWordBits;
+      std::uint64_t ends = marks_[w].control & ~marks_[w].tab & (~std::uint64_t{0} << offset);
+      const std::uint64_t firstTabs = (marks_[w].tab & BeforeEnd(ends)) >> offset;
+      std::uint64_t laterTabs = 0;
+      std::size_t at = size_;
+      for (;;) {
+        if (ends != 0) {
+          at = w * kWordBits + static_cast<std::size_t>(std::countr_zero(ends));
+          break;
+        }
+        if (++w == words_) break;
+        ends = marks_[w].control & ~marks_[w].tab;
+        laterTabs |= marks_[w].tab & BeforeEnd(ends);
+      }
+      if ((firstTabs | laterTabs) != 0) {
+        seen_.tab = true;
+        // Tabs only right at `from`: a run of ones from bit 0 of the first word.
+        const bool onlyLeading = firstLook && laterTabs == 0 && (firstTabs & (firstTabs + 1)) == 0;
+        seen_.leadingTabs =
+            onlyLeading ? static_cast<std::size_t>(std::countr_zero(firstTabs + 1)) : 0;
+      }
+      if (at == size_ || IsSpecial(buffer_[at])) return at;
+      seen_.other = true;
+      from = at + 1;
+    }
+  }
+
+  // Where the next line begins when the byte at `at` (with the one after it, which must
+  // be in the block) is the line end decided on; 0 when it is not.
+  std::size_t NextLineAfter(std::size_t at) const {
+    const char c = buffer_[at];
+    const bool pair = buffer_[at + 1] == '\n';
+    if (lineEnds_ == LineEnds::kLineFeed) {
+      if (c == '\n') return at + 1;
+      return c == '\r' && pair ? at + 2 : 0;
+    }
+    return c == '\r' ? at + 1 + pair : 0;
+  }
   int PeekRaw();  // the next byte, or -1 at the end of the file
   void Keep();    // moves the line's piece of the block to `kept_`
   bool FinishLine(std::size_t end);
