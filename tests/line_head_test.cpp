@@ -18,7 +18,9 @@ std::string Numbered(LineHead& head, std::int64_t line, std::int64_t level) {
   return text;
 }
 
-std::string Continued(const LineHead& head) { return std::string(head.Continued()); }
+std::string Continued(const LineHead& head) {
+  return std::string(head.Continued());
+}
 
 // The head as the listing defines it, put together from the formatted numbers.
 std::string Expected(int margin, std::int64_t line, std::int64_t level) {

@@ -56,15 +56,29 @@ TEST(ListingRunTest, TabsBecomeTwoBlanksButATrailingTabIsRemoved) {
     const char* line;
     const char* printed;
   } rows[] = {
-      {"tab between", "X\tY", "X  Y"}, {"trailing tab", "X\t", "X"},
-      {"tab only", "\t", "  "},        {"two tabs only", "\t\t", "  "},
-      {"leading tab", "\tX", "  X"},   {"two trailing tabs", "X\t\t", "X  "},
+      {"tab between", "X\tY", "X  Y"},
+      {"trailing tab", "X\t", "X"},
+      {"tab only", "\t", "  "},
+      {"two tabs only", "\t\t", "  "},
+      {"leading tab", "\tX", "  X"},
+      {"two trailing tabs", "X\t\t", "X  "},
+      {"tabs and blanks", " \t X\tY \t", "    X  Y "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Listing run = List(std::string(row.line) + "\r\nEND\r\n", Printer());
     EXPECT_EQ(run.listing.substr(std::string(kHeader).size()),
               std::string("    1  0: ") + row.printed + "\n    2  0: END\n\f\n<closed>");
+    // After the first line, read in blocks of every size: the line, or its line end, at
+    // a block's end.
+    const std::string bytes = "A\r\n" + std::string(row.line) + "\r\nEND\r\n";
+    for (std::size_t chunk = 1; chunk <= bytes.size(); ++chunk) {
+      SCOPED_TRACE("block " + std::to_string(chunk));
+      Listing second = List(bytes, Printer(), chunk);
+      EXPECT_EQ(
+          second.listing.substr(std::string(kHeader).size()),
+          std::string("    1  0: A\n    2  0: ") + row.printed + "\n    3  0: END\n\f\n<closed>");
+    }
   }
 }
 

@@ -34,6 +34,12 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t chunk) {
       EXPECT_EQ(line.find_first_not_of('\t'), std::min(tabs, line.size())) << line;
       EXPECT_EQ(line.find('\t', tabs), std::string::npos) << line;
     }
+    if (reader.LineTabsMarked()) {
+      EXPECT_LE(line.size(), 64u);
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        EXPECT_EQ(line[i] == '\t', ((reader.LineTabMask() >> i) & 1) != 0) << line;
+      }
+    }
     if (!reader.LineHasOtherControlBytes()) {
       EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
         return c != '\t' && static_cast<unsigned char>(c) < 32;

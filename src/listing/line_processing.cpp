@@ -1,6 +1,8 @@
 #include "listing/line_processing.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "listing/line_fitting.h"
@@ -11,6 +13,8 @@ namespace tav {
 namespace {
 
 constexpr char kTab = '\t';
+// Blanks for a tab are stored this many at a time.
+constexpr std::size_t kBlankMove = 16;
 constexpr char kFormFeed = '\f';
 
 // The running line number on the console while printing, overwriting itself.
@@ -48,6 +52,36 @@ void HandleFormFeed(ListingState& state) {
   text.EndRestAt(span.begin + f);
 }
 
+// A short line with its tabs marked by the reader, expanded into the scratch text by
+// fixed-size moves: every piece of the line is at most 64 bytes, may be read that far
+// past its end, and the scratch text has room to be written that far past.
+void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
+  LineText& text = context.state.currentText;
+  const std::string_view line = text.Rest();
+  std::string& out = context.scratch;
+  constexpr std::size_t kMost = 64 * (kBlankMove + 1) + 64;
+  if (out.size() < kMost) out.resize(kMost);
+  auto move64 = [](char* to, const char* from) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + 16, from + 16, 16);
+    std::memcpy(to + 32, from + 32, 16);
+    std::memcpy(to + 48, from + 48, 16);
+  };
+  char* to = out.data();
+  std::size_t from = 0;
+  for (std::uint64_t tabs = context.textTabMask; tabs != 0; tabs &= tabs - 1) {
+    const std::size_t tab = static_cast<std::size_t>(std::countr_zero(tabs));
+    move64(to, line.data() + from);
+    to += tab - from;
+    std::memset(to, ' ', kBlankMove);
+    to += tab == 0 || tab + 1 != line.size() ? tabWidth : 0;
+    from = tab + 1;
+  }
+  move64(to, line.data() + from);
+  to += line.size() - from;
+  text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())));
+}
+
 }  // namespace
 
 void ExpandTabs(ListingContext& context) {
@@ -66,6 +100,10 @@ void ExpandTabs(ListingContext& context) {
     std::size_t indent = tabs * tabWidth;
     for (; run < line.size() && line[run] == ' '; ++run) ++indent;
     text.Continue(indent, run + 1);
+    return;
+  }
+  if (context.textTabsMarked && tabWidth <= kBlankMove) {
+    ExpandMarkedTabs(context, tabWidth);
     return;
   }
   std::size_t run = 0;

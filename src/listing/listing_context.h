@@ -43,6 +43,10 @@ struct ListingContext {
   bool textMayHoldFormFeeds = true;
   // When more than 0, the text begins with this many tabs and holds no other tab.
   std::size_t textLeadingTabs = 0;
+  // When true, the text is a line of up to 64 bytes whose tabs are the set bits of
+  // `textTabMask`, and it may be read SourceReader::kReadPastLine bytes past its end.
+  bool textTabsMarked = false;
+  std::uint64_t textTabMask = 0;
   std::string scratch;  // reused by tab expansion
   // The room for text on a listing line: the width without the margin and prefix.
   const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();

@@ -61,6 +61,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
     if (text.Empty()) text.Refer(" ");
     context.textMayHoldTabs = reader.LineHasTabs();
     context.textLeadingTabs = reader.LineLeadingTabs();
+    context.textTabsMarked = reader.LineTabsMarked();
+    context.textTabMask = reader.LineTabMask();
     context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
     PrintSourceLine(context);
     text.Clear();
@@ -74,6 +76,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
     ++state.lineNumber;
     context.textMayHoldTabs = reader.LineHasTabs();
     context.textLeadingTabs = reader.LineLeadingTabs();
+    context.textTabsMarked = reader.LineTabsMarked();
+    context.textTabMask = reader.LineTabMask();
     context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
     PrintSourceLine(context);
   }

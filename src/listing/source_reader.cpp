@@ -63,7 +63,7 @@ void CheckLineLength(std::size_t length) {
 
 SourceReader::SourceReader(InputFile& file)
     : file_(file),
-      buffer_(std::make_unique<char[]>(kBlockSize)),
+      buffer_(std::make_unique<char[]>(kBlockSize + kReadPastLine)),
       marks_(std::make_unique<Marks[]>(kWords)) {}
 
 bool SourceReader::Fill() {
@@ -106,6 +106,8 @@ bool SourceReader::AtEndSlow() {
 void SourceReader::Keep() {
   const std::size_t count = lineEnd_ - lineStart_;
   if (count == 0) return;
+  // Out of the block, the line may no longer be read past its end.
+  seen_.tabsMarked = false;
   CheckLineLength(kept_.size() + count);
   kept_.append(buffer_.get() + lineStart_, count);
   lineStart_ = lineEnd_;
@@ -115,6 +117,7 @@ void SourceReader::Keep() {
 bool SourceReader::FinishLine(std::size_t end) {
   // The line was read in pieces: its tabs are not known to be only its first bytes.
   seen_.leadingTabs = 0;
+  seen_.tabsMarked = false;
   lineEnd_ = end;
   if (!kept_.empty() || lineEnd_ - lineStart_ > kLongestLine) Keep();
   return true;

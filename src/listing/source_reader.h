@@ -37,6 +37,7 @@ class SourceReader {
       const std::size_t at = NextSpecial(position_);
       if (at + 1 < size_ && at - position_ <= kLongestLine) [[likely]] {
         if (const std::size_t next = NextLineAfter(at); next != 0) [[likely]] {
+          seen_.tabsMarked = !seen_.other && at - position_ <= kWordBits;
           lineStart_ = position_;
           lineEnd_ = at;
           position_ = next;
@@ -70,11 +71,19 @@ class SourceReader {
   // When the line begins with tabs and holds no other tab, how many; otherwise 0 (also
   // when that is not known).
   std::size_t LineLeadingTabs() const { return seen_.leadingTabs; }
+  // For a line of up to 64 bytes and no control byte but tabs, read in one go: true, and
+  // then LineTabMask has bit i set when byte i of the line is a tab, and the line may be
+  // read up to kReadPastLine bytes past its end.
+  bool LineTabsMarked() const { return seen_.tabsMarked; }
+  std::uint64_t LineTabMask() const { return seen_.tabMask; }
+  static constexpr std::size_t kReadPastLine = 64;
 
   struct ControlBytesSeen {
     bool tab = false;
     bool other = false;
+    bool tabsMarked = false;
     std::size_t leadingTabs = 0;
+    std::uint64_t tabMask = 0;
   };
   // Bit i stands for byte i of 64 bytes of the block: below 32, and a tab.
   struct Marks {
@@ -129,6 +138,9 @@ class SourceReader {
         const bool onlyLeading = firstLook && laterTabs == 0 && (firstTabs & (firstTabs + 1)) == 0;
         seen_.leadingTabs =
             onlyLeading ? static_cast<std::size_t>(std::countr_zero(firstTabs + 1)) : 0;
+        // Relative to `from`, as far as 64 bytes reach (those of the second word shifted
+        // in after the first word's).
+        seen_.tabMask = firstTabs | (offset != 0 ? laterTabs << (kWordBits - offset) : 0);
       }
       if (at == size_ || IsSpecial(buffer_[at])) return at;
       seen_.other = true;
