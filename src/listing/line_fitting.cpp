@@ -61,11 +61,16 @@ void SplitSegment(ListingContext& context, std::string_view head) {
   if (availableWidth > length) {
     cutPosition = availableWidth;
   } else {
-    const char* rest = text.Rest().data();
-    auto at = [&](std::int64_t k) { return k > indent ? rest[k - indent - 1] : ' '; };
+    // Over the rest of the text first: position k is rest[k - indent - 1] there.
+    const std::int64_t lowest = std::max(runEnd, indent + 1);
     std::int64_t k = availableWidth;
-    while (k >= runEnd && k > indent && !classes.Breaks(at(k))) --k;
-    if (k >= runEnd) cutPosition = at(k) == ' ' || classes.BreakAfter(at(k)) ? k : k - 1;
+    if (k >= lowest) {
+      const char* c = text.Rest().data() + (k - indent - 1);
+      while (!classes.Breaks(*c) && --k >= lowest) --c;
+      if (k >= lowest) cutPosition = *c == ' ' || classes.BreakAfter(*c) ? k : k - 1;
+    }
+    // Then a blank of the leading blanks, if the run leaves one.
+    if (k < lowest && k >= runEnd) cutPosition = k;
   }
   std::int64_t n = cutPosition > 0 ? cutPosition : availableWidth;
   if (n < runEnd) n = runEnd;
