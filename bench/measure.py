@@ -4,9 +4,10 @@
   measure.py TAV_LST INPUT_DIR [RUNS]
 
 Prints, per input, the median wall time of RUNS runs of every command (the commands take
-turns, so a slow moment of the machine hits them alike), the throughput, the ratio to
-`cat -n` and the peak resident memory from /usr/bin/time -v; then the start-up time for a
-one-line file and the peak memory for a 1 GiB input fed through a FIFO.
+turns, `tav_lst /P` right beside `cat -n`, after one round that is not counted, so that a
+slow moment of the machine hits them alike), the throughput, the ratio to `cat -n` and the
+peak resident memory from /usr/bin/time -v; then the start-up time for a one-line file and
+the peak memory for a 1 GiB input fed through a FIFO.
 """
 import os
 import re
@@ -37,7 +38,7 @@ def peak_kib(argv, env=None):
 
 def main():
     tav_lst, input_dir = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 11
     env = dict(os.environ, TAV_LST_PRN="/dev/null")
     inputs = ["basic_lf.bas", "c_lf.c", "basic_crlf.bas"]
 
@@ -47,24 +48,27 @@ def main():
         size = os.path.getsize(path)
         commands = [
             ("tav_lst /P", [tav_lst, path, "/P"], env),
+            ("cat -n", ["cat", "-n", path], None),
             ("tav_lst /P /W132 /B66 /LC /NOL", [tav_lst, path, "/P", "/W132", "/B66", "/LC",
                                                 "/NOL"], env),
-            ("cat -n", ["cat", "-n", path], None),
             ("pr -n -l 55 -w 78 -o 10", ["pr", "-n", "-l", "55", "-w", "78", "-o", "10", path],
              None),
             ("cat", ["cat", path], None),
         ]
         times = {label: [] for label, _, _ in commands}
-        for _ in range(runs):
+        for round_number in range(runs + 1):
             for label, argv, e in commands:
-                times[label].append(run_once(argv, e))
+                elapsed = run_once(argv, e)
+                if round_number > 0:  # the first round only warms the caches
+                    times[label].append(elapsed)
         with open(path, "rb") as f:
             lines = f.read().count(b"\n")
         print()
         print("%s: %.1f MiB, %d lines" % (name, size / MIB, lines))
         print("  %-32s %10s %10s %9s %10s" % ("command", "median", "MiB/s", "ratio", "peak RSS"))
         reference = statistics.median(times["cat -n"])
-        for label, argv, e in commands:
+        shown = [commands[i] for i in (0, 2, 1, 3, 4)]  # both tav_lst lines first
+        for label, argv, e in shown:
             median = statistics.median(times[label])
             print("  %-32s %8.1f ms %10.0f %9.2f %7d KiB" % (
                 label, median * 1000, size / MIB / median, median / reference, peak_kib(argv, e)))

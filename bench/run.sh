@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Benchmark of tav_lst against cat -n, pr -n and cat: builds Release, generates the inputs
 # once, and prints the medians side by side.
-#   bench/run.sh [RUNS]          (default 7 runs per command)
+#   bench/run.sh [RUNS]          (default 11 runs per command)
 # Environment: TAV_BENCH_BUILD (build dir, default build-bench), TAV_BENCH_OUT (inputs,
 # default bench/out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TAV_BENCH_BUILD:-$root/build-bench}
 out=${TAV_BENCH_OUT:-$root/bench/out}
-runs=${1:-7}
+runs=${1:-11}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAV_STATIC_CXX_RUNTIME=ON >/dev/null
 cmake --build "$build" --target tav_lst >/dev/null
