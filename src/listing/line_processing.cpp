@@ -59,7 +59,7 @@ void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
   LineText& text = context.state.currentText;
   const std::string_view line = text.Rest();
   std::string& out = context.scratch;
-  constexpr std::size_t kMost = 64 * (kBlankMove + 1) + 64;
+  constexpr std::size_t kMost = 64 * (kBlankMove + 1) + LineText::kReadAhead;
   if (out.size() < kMost) out.resize(kMost);
   auto move64 = [](char* to, const char* from) {
     std::memcpy(to, from, 16);
@@ -117,7 +117,8 @@ void ExpandTabs(ListingContext& context) {
     // Room for every byte being a tab, made once for the longest line, filled through a
     // pointer; the text then refers to it.
     std::string& out = context.scratch;
-    const std::size_t room = rest.size() * std::max<std::size_t>(tabWidth, 1);
+    const std::size_t room =
+        rest.size() * std::max<std::size_t>(tabWidth, 1) + LineText::kReadAhead;
     if (out.size() < room) out.resize(room);
     char* to = out.data();
     std::size_t copied = 0;

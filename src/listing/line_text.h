@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/output_channel.h"
+
 namespace tav {
 
 // A range [begin, end) of a LineText's buffer.
@@ -17,18 +19,23 @@ struct TextSpan {
 // A continuation is "indentation blanks + the rest of the line". Holding the blanks as a
 // count and the rest as a span of the line's buffer makes splitting a line of any length
 // linear: nothing is copied from segment to segment. Positions are 1-based.
+//
+// Every text held can be read kReadAhead bytes past its end (the channel copies it in
+// moves of that size): a copy keeps that much room after it, and a text given to Refer
+// must have it.
 class LineText {
  public:
+  static constexpr std::size_t kReadAhead = OutputChannel::kTextReadAhead;
+
   LineText() = default;
   // A copy holds its own characters where the original held its buffer's.
-  LineText(const LineText& other)
-      : buffer_(other.buffer_),
-        data_(other.Owned() ? buffer_.data() : other.data_),
-        indent_(other.indent_),
-        span_(other.span_) {}
+  LineText(const LineText& other) : data_(other.data_), indent_(other.indent_), span_(other.span_) {
+    Keep(other.buffer_);
+    if (other.Owned()) data_ = buffer_.data();
+  }
   LineText& operator=(const LineText& other) {
     if (this != &other) {
-      buffer_ = other.buffer_;
+      Keep(other.buffer_);
       data_ = other.Owned() ? buffer_.data() : other.data_;
       indent_ = other.indent_;
       span_ = other.span_;
@@ -38,7 +45,7 @@ class LineText {
 
   // Makes a copy of `text` the whole text, reusing the buffer's storage.
   void Assign(std::string_view text) {
-    buffer_.assign(text.data(), text.size());
+    Keep(text);
     Reset();
   }
   // Makes `text` itself the whole text, without a copy: it must stay in place and
@@ -103,7 +110,7 @@ class LineText {
   // Sets the character at a position inside the span (a form feed becomes a space).
   void SetAt(std::size_t position, char c) {
     if (!Owned()) {
-      buffer_.assign(data_, span_.end);
+      Keep(std::string_view(data_, span_.end));
       data_ = buffer_.data();
     }
     buffer_[span_.begin + position - indent_ - 1] = c;
@@ -113,6 +120,11 @@ class LineText {
 
  private:
   bool Owned() const { return data_ == buffer_.data(); }
+  // Copies `text` into the buffer, with room to be read past it.
+  void Keep(std::string_view text) {
+    buffer_.reserve(text.size() + kReadAhead);
+    buffer_.assign(text.data(), text.size());
+  }
 
   std::string buffer_;
   const char* data_ = buffer_.data();  // the buffer's characters, or the text given to Refer

@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kScreenWidth = 80;
 
+// An empty line is listed as one blank; the rest is room to read past it.
+constexpr char kBlankLineBytes[1 + LineText::kReadAhead] = {' '};
+constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
+
 // Makes the line just read the current text, trailing blanks removed; the text refers to
 // the reader's line, which stays put until the next read.
 void TakeLine(LineText& text, const SourceReader& reader) {
@@ -58,7 +62,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
   while (!reader.AtEnd()) {
     ++state.lineNumber;
     TakeLine(text, reader);
-    if (text.Empty()) text.Refer(" ");
+    if (text.Empty()) text.Refer(kBlankLine);
     context.textMayHoldTabs = reader.LineHasTabs();
     context.textLeadingTabs = reader.LineLeadingTabs();
     context.textTabsMarked = reader.LineTabsMarked();

@@ -109,6 +109,7 @@ void SourceReader::Keep() {
   // Out of the block, the line may no longer be read past its end.
   seen_.tabsMarked = false;
   CheckLineLength(kept_.size() + count);
+  kept_.reserve(kept_.size() + count + kReadPastLine);
   kept_.append(buffer_.get() + lineStart_, count);
   lineStart_ = lineEnd_;
 }
@@ -170,6 +171,7 @@ bool SourceReader::ReadLineByRules() {
           if (nextInNewBlock) {
             // The CR was left behind in the old block: it is text.
             CheckLineLength(kept_.size() + 1);
+            kept_.reserve(kept_.size() + 1 + kReadPastLine);
             kept_ += kCarriageReturn;
           }
           break;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/devices.h"
+#include "platform/output_channel.h"
 
 namespace tav {
 
@@ -50,7 +51,8 @@ class SourceReader {
   }
 
   // The line read last. Most lines are not copied: the view shows them in the read block.
-  // It stays valid until the next ReadLine or AtEnd, which may move the line.
+  // It stays valid until the next ReadLine or AtEnd, which may move the line. It can be
+  // read kReadPastLine bytes past its end.
   std::string_view Line() const {
     if (!kept_.empty()) return kept_;
     return std::string_view(buffer_.get() + lineStart_, lineEnd_ - lineStart_);
@@ -72,11 +74,10 @@ class SourceReader {
   // when that is not known).
   std::size_t LineLeadingTabs() const { return seen_.leadingTabs; }
   // For a line of up to 64 bytes and no control byte but tabs, read in one go: true, and
-  // then LineTabMask has bit i set when byte i of the line is a tab, and the line may be
-  // read up to kReadPastLine bytes past its end.
+  // then LineTabMask has bit i set when byte i of the line is a tab.
   bool LineTabsMarked() const { return seen_.tabsMarked; }
   std::uint64_t LineTabMask() const { return seen_.tabMask; }
-  static constexpr std::size_t kReadPastLine = 64;
+  static constexpr std::size_t kReadPastLine = OutputChannel::kTextReadAhead;
 
   struct ControlBytesSeen {
     bool tab = false;

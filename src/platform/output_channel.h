@@ -42,17 +42,25 @@ class OutputChannel {
     }
   }
   // Writes one listing line whole: `head`, `blanks` blanks, `text`, the line end. In the
-  // lent buffer in one go, when it has room: the parts are copied from one cursor.
+  // lent buffer in one go, when it has room: the parts are copied from one cursor, the
+  // text in whole moves of kTextReadAhead bytes, so `text` must be readable that far
+  // past its end (the listing's texts are).
+  static constexpr std::size_t kTextReadAhead = 64;
   void WriteLine(std::string_view head, std::size_t blanks, std::string_view text) {
     char* to = next_;
-    if (head.size() + kBlankRun + text.size() + sizeof lineEnd_ <
+    if (head.size() + kBlankRun + text.size() + kTextReadAhead <
             static_cast<std::size_t>(limit_ - to) &&
         blanks < kBlankRun) [[likely]] {
       CopySmall(to, head.data(), head.size());
       to += head.size();
       std::memset(to, ' ', kBlankRun);
       to += blanks;
-      CopySmall(to, text.data(), text.size());
+      for (std::size_t done = 0; done < text.size(); done += kTextReadAhead) {
+        Move<16>(to + done, text.data() + done);
+        Move<16>(to + done + 16, text.data() + done + 16);
+        Move<16>(to + done + 32, text.data() + done + 32);
+        Move<16>(to + done + 48, text.data() + done + 48);
+      }
       to += text.size();
       std::memcpy(to, lineEnd_, sizeof lineEnd_);
       next_ = to + lineEndSize_;
