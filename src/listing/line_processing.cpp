@@ -17,6 +17,12 @@ constexpr char kTab = '\t';
 constexpr std::size_t kBlankMove = 16;
 constexpr char kFormFeed = '\f';
 
+// The blanks of the tab at offset `at` of a line of `size` bytes: tabWidth, except for
+// one in the last position that is not also the first, which is dropped.
+std::size_t BlanksOfTab(std::size_t at, std::size_t size, std::size_t tabWidth) {
+  return at == 0 || at + 1 != size ? tabWidth : 0;
+}
+
 // The running line number on the console while printing, overwriting itself.
 void ShowProgress(ListingContext& context) {
   Console& console = context.console;
@@ -74,7 +80,7 @@ void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
     move64(to, line.data() + from);
     to += tab - from;
     std::memset(to, ' ', kBlankMove);
-    to += tab == 0 || tab + 1 != line.size() ? tabWidth : 0;
+    to += BlanksOfTab(tab, line.size(), tabWidth);
     from = tab + 1;
   }
   move64(to, line.data() + from);
@@ -88,11 +94,6 @@ void ExpandTabs(ListingContext& context) {
   LineText& text = context.state.currentText;
   const std::string_view line = text.Rest();
   const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
-  // Every tab is tabWidth blanks, except one in the last position that is not also the
-  // first: that one is dropped.
-  auto blanksOfTab = [&](std::size_t at) {
-    return at == 0 || at + 1 != line.size() ? tabWidth : 0;
-  };
   // The blanks and tabs the line begins with become its indentation count, uncopied.
   if (const std::size_t tabs = context.textLeadingTabs; tabs > 0 && tabs < line.size()) {
     // The usual indentation, by tabs alone, told by the reader: no tab is last.
@@ -109,7 +110,7 @@ void ExpandTabs(ListingContext& context) {
   std::size_t run = 0;
   std::size_t indent = 0;
   for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
-    indent += line[run] == ' ' ? 1 : blanksOfTab(run);
+    indent += line[run] == ' ' ? 1 : BlanksOfTab(run, line.size(), tabWidth);
   }
   const std::string_view rest = line.substr(run);
   std::size_t tab = rest.find(kTab);
@@ -125,7 +126,7 @@ void ExpandTabs(ListingContext& context) {
     for (; tab != std::string_view::npos; tab = rest.find(kTab, copied)) {
       to = std::copy(rest.data() + copied, rest.data() + tab, to);
       copied = tab + 1;
-      to = std::fill_n(to, blanksOfTab(run + tab), ' ');
+      to = std::fill_n(to, BlanksOfTab(run + tab, line.size(), tabWidth), ' ');
     }
     to = std::copy(rest.data() + copied, rest.data() + rest.size(), to);
     text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())));

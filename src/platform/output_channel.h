@@ -12,10 +12,10 @@ namespace tav {
 // every other byte value are data) and ends lines through EndLine, which writes the
 // device's own line end. Every failure throws `Failure`.
 //
-// The engine writes a few bytes at a time, several times per listing line, so a channel
-// may lend it a buffer: Write and EndLine then fill it inline, and only what finds no
-// room goes through the virtual Put and PutLineEnd (as a std::streambuf does). A channel
-// without a buffer gets every write through them.
+// The engine writes every listing line, so a channel may lend it a buffer: the writes
+// below then fill it inline, and only what finds no room goes through the virtual Put and
+// PutLineEnd (as a std::streambuf does). A channel without a buffer gets every write
+// through them.
 class OutputChannel {
  public:
   virtual ~OutputChannel() = default;
@@ -41,11 +41,11 @@ class OutputChannel {
       PutBlanks(count);
     }
   }
+  // How far past its end the text given to WriteLine must be readable.
+  static constexpr std::size_t kTextReadAhead = 64;
   // Writes one listing line whole: `head`, `blanks` blanks, `text`, the line end. In the
   // lent buffer in one go, when it has room: the parts are copied from one cursor, the
-  // text in whole moves of kTextReadAhead bytes, so `text` must be readable that far
-  // past its end (the listing's texts are).
-  static constexpr std::size_t kTextReadAhead = 64;
+  // text in whole moves of kTextReadAhead bytes (the listing's texts allow it).
   void WriteLine(std::string_view head, std::size_t blanks, std::string_view text) {
     char* to = next_;
     if (head.size() + kBlankRun + text.size() + kTextReadAhead <
@@ -89,8 +89,8 @@ class OutputChannel {
   virtual void Close() = 0;
 
  protected:
-  // Lends [begin, limit) to Write and EndLine; `lineEnd` is the device's line end, one
-  // or two bytes.
+  // Lends [begin, limit) to the writes; `lineEnd` is the device's line end, one or two
+  // bytes.
   void SetBuffer(char* begin, char* limit, std::string_view lineEnd) {
     next_ = begin;
     limit_ = limit;
@@ -117,9 +117,9 @@ class OutputChannel {
 
   std::size_t Room() const { return static_cast<std::size_t>(limit_ - next_); }
 
-  // Margins and number prefixes are 8 to 24 bytes, a segment of
-  // listing text rarely more than 64: fixed-size moves, the last ones overlapping, copy
-  // them without the call and size dispatch of memcpy.
+  // Margins and number prefixes are 8 to 24 bytes, a listing text seldom more than 64:
+  // fixed-size moves, the last ones overlapping, copy them without the call and size
+  // dispatch of memcpy.
   static void CopySmall(char* to, const char* from, std::size_t count) {
     if (count >= 16 && count <= 64) {
       // Four moves whose offsets depend on the count, not four branches: together they
