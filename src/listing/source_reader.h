@@ -22,6 +22,8 @@ class SourceReader {
   static constexpr std::size_t kLongestLine = 32766;
   static constexpr char kCtrlZ = 26;            // ends the file
   static constexpr std::size_t kWordBits = 64;  // the bytes of the block one mark word covers
+  // How far past its end a line can be read (its copy is moved in whole pieces).
+  static constexpr std::size_t kReadPastLine = OutputChannel::kTextReadAhead;
 
   explicit SourceReader(InputFile& file);
 
@@ -77,7 +79,6 @@ class SourceReader {
   // then LineTabMask has bit i set when byte i of the line is a tab.
   bool LineTabsMarked() const { return seen_.tabsMarked; }
   std::uint64_t LineTabMask() const { return seen_.tabMask; }
-  static constexpr std::size_t kReadPastLine = OutputChannel::kTextReadAhead;
 
   struct ControlBytesSeen {
     bool tab = false;
