@@ -43,6 +43,22 @@ TEST(LineFittingTest, CutsAfterTheLastSpaceWithinTheWidth) {
   EXPECT_EQ(segments[1], text.substr(68));
 }
 
+TEST(LineFittingTest, FindsTheOneBlankAtEveryDistanceBackFromTheWidth) {
+  // The search looks at several positions at once: a blank anywhere from the width down
+  // to just above the indentation run is the cut, with and without a run.
+  for (int indent : {0, 12}) {
+    for (int blank = 70; blank > indent + 1; --blank) {
+      SCOPED_TRACE("indent " + std::to_string(indent) + ", blank at " + std::to_string(blank));
+      std::string text = std::string(indent, ' ') + std::string(100 - indent, 'X');
+      text[blank - 1] = ' ';
+      EngineHarness h;
+      auto segments = Segments(h, text);
+      ASSERT_GE(segments.size(), 2u);
+      EXPECT_EQ(segments[0], text.substr(0, blank));
+    }
+  }
+}
+
 TEST(LineFittingTest, BreakBeforeCharacterStartsTheIndentedContinuation) {
   // Four blanks of indentation; the only delimiter among columns 61 to 70 is "(" at 66.
   std::string text = "    " + std::string(86, 'B');

@@ -1,6 +1,7 @@
 #include "listing/line_fitting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace tav {
@@ -64,11 +65,25 @@ void SplitSegment(ListingContext& context, std::string_view head) {
     // Over the rest of the text first: position k is rest[k - indent - 1] there.
     const std::int64_t lowest = std::max(runEnd, indent + 1);
     std::int64_t k = availableWidth;
-    if (k >= lowest) {
-      const char* c = text.Rest().data() + (k - indent - 1);
-      while (!classes.Breaks(*c) && --k >= lowest) --c;
-      if (k >= lowest) cutPosition = *c == ' ' || classes.BreakAfter(*c) ? k : k - 1;
+    const char* rest = text.Rest().data();
+    auto at = [&](std::int64_t position) { return rest[position - indent - 1]; };
+    // Eight positions at a time while all lie above the bound: a break is seldom further
+    // back, and one look at eight costs no guess at where it stops.
+    while (k - 7 >= lowest) {
+      const char* c = rest + (k - indent - 1);
+      unsigned breaks = 0;
+      for (int i = 0; i < 8; ++i) breaks |= unsigned{classes.Breaks(c[-i])} << i;
+      if (breaks != 0) {
+        k -= std::countr_zero(breaks);
+        break;
+      }
+      k -= 8;
     }
+    if (k >= lowest) {
+      while (!classes.Breaks(at(k)) && --k >= lowest) {
+      }
+    }
+    if (k >= lowest) cutPosition = at(k) == ' ' || classes.BreakAfter(at(k)) ? k : k - 1;
     // Then a blank of the leading blanks, if the run leaves one.
     if (k < lowest && k >= runEnd) cutPosition = k;
   }
