@@ -106,7 +106,7 @@ bool SourceReader::AtEndSlow() {
 void SourceReader::Keep() {
   const std::size_t count = lineEnd_ - lineStart_;
   if (count == 0) return;
-  // Out of the block, the line may no longer be read past its end.
+  // The line leaves the block the quick look marked: its tabs go the general way.
   seen_.tabsMarked = false;
   CheckLineLength(kept_.size() + count);
   kept_.reserve(kept_.size() + count + kReadPastLine);
