@@ -27,20 +27,8 @@ void TakeLine(LineText& text, const SourceReader& reader) {
 }  // namespace
 
 std::string HeaderText(std::string_view fileName, const LocalTime& now) {
-  std::string text(fileName);
-  text += "  ";
-  text += TwoDigit(now.month).View();
-  text += '-';
-  text += TwoDigit(now.day).View();
-  text += '-';
-  text += RightAligned(now.year, 4).View();
-  text += ' ';
-  text += TwoDigit(now.hour).View();
-  text += ':';
-  text += TwoDigit(now.minute).View();
-  text += ':';
-  text += TwoDigit(now.second).View();
-  return text;
+  return std::string(fileName) + "  " +
+         DateAndTime(now.month, now.day, now.year, " ", now.hour, now.minute, now.second);
 }
 
 void RunListing(std::string_view fileName, std::string_view openName,

@@ -18,4 +18,21 @@ NumberText TwoDigit(std::int64_t value) {
   return out;
 }
 
+std::string DateAndTime(std::int64_t month, std::int64_t day, std::int64_t year,
+                        std::string_view between, std::int64_t hour, std::int64_t minute,
+                        std::int64_t second) {
+  std::string text(TwoDigit(month).View());
+  text += '-';
+  text += TwoDigit(day).View();
+  text += '-';
+  text += RightAligned(year, 4).View();
+  text += between;
+  text += TwoDigit(hour).View();
+  text += ':';
+  text += TwoDigit(minute).View();
+  text += ':';
+  text += TwoDigit(second).View();
+  return text;
+}
+
 }  // namespace tav

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace tav {
@@ -62,5 +63,10 @@ inline char* PutRightAligned(std::int64_t value, int width, char* end) {
 
 // "0" and one digit for 0 to 9, else the value right-aligned in 2 columns.
 NumberText TwoDigit(std::int64_t value);
+
+// A date and time as the listing shows them: "MM-DD-YYYY", `between`, "HH:MM:SS".
+std::string DateAndTime(std::int64_t month, std::int64_t day, std::int64_t year,
+                        std::string_view between, std::int64_t hour, std::int64_t minute,
+                        std::int64_t second);
 
 }  // namespace tav

@@ -18,13 +18,10 @@ void PrintPageHeader(ListingContext& context) {
     out.EndLine();
   }
   if (settings.leftMargin > 0) out.WriteBlanks(settings.leftMargin);
-  // Put together first: GCC 12 takes inline copies straight out of a NumberText for
-  // reads past its end (a false -Warray-bounds).
-  std::string line = "Page ";
-  line += RightAligned(state.pageNumber, 3).View();
-  line += "  ";
-  out.Write(line);
-  out.Write(state.headerText);
+  // In one piece: GCC 12 takes inline copies straight out of a NumberText for reads past
+  // its end (a false -Warray-bounds).
+  out.Write("Page " + std::string(RightAligned(state.pageNumber, 3).View()) + "  " +
+            state.headerText);
   out.EndLine();
   out.EndLine();
   state.linesOnPage = 3;
@@ -35,19 +32,8 @@ void PrintStampBlock(ListingContext& context) {
   const FileStamp& stamp = context.state.fileStamp;
   OutputChannel& out = context.output;
   if (context.settings.leftMargin > 0) out.WriteBlanks(context.settings.leftMargin);
-  std::string line = "File Date & Time = ";
-  line += TwoDigit(stamp.month).View();
-  line += '-';
-  line += TwoDigit(stamp.day).View();
-  line += '-';
-  line += RightAligned(stamp.year, 4).View();
-  line += ", ";
-  line += TwoDigit(stamp.hour).View();
-  line += ':';
-  line += TwoDigit(stamp.minute).View();
-  line += ':';
-  line += TwoDigit(2 * stamp.twoSeconds).View();
-  out.Write(line);
+  out.Write("File Date & Time = " + DateAndTime(stamp.month, stamp.day, stamp.year, ", ",
+                                                stamp.hour, stamp.minute, 2 * stamp.twoSeconds));
   out.EndLine();
   out.EndLine();
   context.state.linesOnPage += 2;
