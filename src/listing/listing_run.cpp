@@ -17,11 +17,18 @@ constexpr int kScreenWidth = 80;
 constexpr char kBlankLineBytes[1 + LineText::kReadAhead] = {' '};
 constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
 
-// Makes the line just read the current text, trailing blanks removed; the text refers to
-// the reader's line, which stays put until the next read.
-void TakeLine(LineText& text, const SourceReader& reader) {
+// Makes the line just read the current text, trailing blanks removed, with what the
+// reader saw in it; the text refers to the reader's line, which stays put until the next
+// read.
+void TakeLine(ListingContext& context, const SourceReader& reader) {
+  LineText& text = context.state.currentText;
   text.Refer(reader.Line());
   text.RemoveTrailingSpaces();
+  context.textMayHoldTabs = reader.LineHasTabs();
+  context.textLeadingTabs = reader.LineLeadingTabs();
+  context.textTabsMarked = reader.LineTabsMarked();
+  context.textTabMask = reader.LineTabMask();
+  context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
 }
 
 }  // namespace
@@ -49,28 +56,18 @@ void RunListing(std::string_view fileName, std::string_view openName,
   }
   while (!reader.AtEnd()) {
     ++state.lineNumber;
-    TakeLine(text, reader);
+    TakeLine(context, reader);
     if (text.Empty()) text.Refer(kBlankLine);
-    context.textMayHoldTabs = reader.LineHasTabs();
-    context.textLeadingTabs = reader.LineLeadingTabs();
-    context.textTabsMarked = reader.LineTabsMarked();
-    context.textTabMask = reader.LineTabMask();
-    context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
     PrintSourceLine(context);
     text.Clear();
     reader.ReadLine();
   }
   // The last line is listed only when it holds more than blanks, and then on the page
   // the line before it is on, whatever break that line requested.
-  TakeLine(text, reader);
+  TakeLine(context, reader);
   if (!text.Empty()) {
     state.pageBreak = PageBreakState::kNone;
     ++state.lineNumber;
-    context.textMayHoldTabs = reader.LineHasTabs();
-    context.textLeadingTabs = reader.LineLeadingTabs();
-    context.textTabsMarked = reader.LineTabsMarked();
-    context.textTabMask = reader.LineTabMask();
-    context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
     PrintSourceLine(context);
   }
 
