@@ -67,23 +67,17 @@ void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
   std::string& out = context.scratch;
   constexpr std::size_t kMost = 64 * (kBlankMove + 1) + LineText::kReadAhead;
   if (out.size() < kMost) out.resize(kMost);
-  auto move64 = [](char* to, const char* from) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + 16, from + 16, 16);
-    std::memcpy(to + 32, from + 32, 16);
-    std::memcpy(to + 48, from + 48, 16);
-  };
   char* to = out.data();
   std::size_t from = 0;
   for (std::uint64_t tabs = context.textTabMask; tabs != 0; tabs &= tabs - 1) {
     const std::size_t tab = static_cast<std::size_t>(std::countr_zero(tabs));
-    move64(to, line.data() + from);
+    Move64(to, line.data() + from);
     to += tab - from;
     std::memset(to, ' ', kBlankMove);
     to += BlanksOfTab(tab, line.size(), tabWidth);
     from = tab + 1;
   }
-  move64(to, line.data() + from);
+  Move64(to, line.data() + from);
   to += line.size() - from;
   text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())));
 }

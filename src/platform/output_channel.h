@@ -8,6 +8,15 @@
 
 namespace tav {
 
+// Copies 64 bytes in four 16-byte moves: a piece of a listing text copied whole, where both
+// sides have room past the bytes that count.
+inline void Move64(char* to, const char* from) {
+  std::memcpy(to, from, 16);
+  std::memcpy(to + 16, from + 16, 16);
+  std::memcpy(to + 32, from + 32, 16);
+  std::memcpy(to + 48, from + 48, 16);
+}
+
 // Where the listing's bytes go. The engine writes text with explicit lengths (NUL and
 // every other byte value are data) and ends lines through EndLine, which writes the
 // device's own line end. Every failure throws `Failure`.
@@ -55,11 +64,9 @@ class OutputChannel {
       to += head.size();
       std::memset(to, ' ', kBlankRun);
       to += blanks;
+      static_assert(kTextReadAhead == 64);
       for (std::size_t done = 0; done < text.size(); done += kTextReadAhead) {
-        Move<16>(to + done, text.data() + done);
-        Move<16>(to + done + 16, text.data() + done + 16);
-        Move<16>(to + done + 32, text.data() + done + 32);
-        Move<16>(to + done + 48, text.data() + done + 48);
+        Move64(to + done, text.data() + done);
       }
       to += text.size();
       std::memcpy(to, lineEnd_, sizeof lineEnd_);
