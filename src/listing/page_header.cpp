@@ -18,10 +18,13 @@ void PrintPageHeader(ListingContext& context) {
     out.EndLine();
   }
   if (settings.leftMargin > 0) out.WriteBlanks(settings.leftMargin);
-  // In one piece: GCC 12 takes inline copies straight out of a NumberText for reads past
-  // its end (a false -Warray-bounds).
-  out.Write("Page " + std::string(RightAligned(state.pageNumber, 3).View()) + "  " +
-            state.headerText);
+  // Put together first: GCC 12 takes inline copies straight out of a NumberText for
+  // reads past its end (a false -Warray-bounds). Short, so kept off the heap.
+  std::string page = "Page ";
+  page += RightAligned(state.pageNumber, 3).View();
+  page += "  ";
+  out.Write(page);
+  out.Write(state.headerText);
   out.EndLine();
   out.EndLine();
   state.linesOnPage = 3;
