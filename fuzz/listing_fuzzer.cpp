@@ -20,11 +20,12 @@
 #include <vector>
 
 #include "front/command_line.h"
-#include "front/listing_settings.h"
+#include "front/end_program.h"
 #include "front/options.h"
-#include "front/services.h"
 #include "listing/listing_run.h"
+#include "listing/listing_settings.h"
 #include "platform/failure.h"
+#include "platform/services.h"
 
 namespace {
 

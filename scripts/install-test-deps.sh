@@ -8,7 +8,9 @@ packages=(
   libcups2-dev cups-daemon cups-client  # the print spooler and a private server for tests
   libvterm-dev tmux         # terminals for the screen tests
   faketime                  # a fixed clock for golden listings
-  clang-14 libclang-rt-14-dev  # the fuzz target and sanitizers
+  clang-14 libclang-rt-14-dev  # the fuzz target, sanitizers and the second compiler
+  clang-format-14           # the format check
+  cups-filters poppler-utils  # the text filter and PDF tools of the printing tests
   groff-base man-db dpkg-dev file  # the manual page and the package
   time                      # peak memory in the benchmark
 )

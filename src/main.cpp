@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "front/run_lister.h"
-#include "platform/posix_platform.h"
+#include "posix/posix_platform.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -1,6 +1,6 @@
 #include "front/help.h"
 
-#include "front/services.h"
+#include "front/end_program.h"
 
 namespace tav {
 namespace {

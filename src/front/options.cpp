@@ -1,7 +1,7 @@
 #include "front/options.h"
 
+#include "front/end_program.h"
 #include "front/help.h"
-#include "front/services.h"
 
 namespace tav {
 namespace {

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "front/services.h"
+#include "front/end_program.h"
+#include "platform/services.h"
 
 namespace tav {
 

@@ -3,11 +3,12 @@
 #include <new>
 
 #include "front/command_line.h"
+#include "front/end_program.h"
 #include "front/help.h"
-#include "front/listing_settings.h"
 #include "front/options.h"
 #include "front/prompt.h"
 #include "listing/listing_run.h"
+#include "listing/listing_settings.h"
 #include "platform/failure.h"
 
 namespace tav {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "front/services.h"
+#include "platform/services.h"
 
 namespace tav {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "front/listing_settings.h"
 #include "listing/line_head.h"
+#include "listing/listing_settings.h"
 #include "platform/console.h"
 #include "platform/output_channel.h"
 

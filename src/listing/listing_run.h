@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "front/listing_settings.h"
+#include "listing/listing_settings.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/devices.h"

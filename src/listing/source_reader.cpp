@@ -17,7 +17,6 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr char kNul = 0;
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr char kCtrlZ = SourceReader::kCtrlZ;
 
 constexpr char kTab = '\t';
 

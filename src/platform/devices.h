@@ -5,10 +5,19 @@
 #include <memory>
 #include <string_view>
 
-#include "front/listing_settings.h"
 #include "platform/output_channel.h"
 
 namespace tav {
+
+// The input file's last-write date and time, decoded.
+struct FileStamp {
+  unsigned month = 0;
+  unsigned day = 0;
+  unsigned year = 0;
+  unsigned hour = 0;
+  unsigned minute = 0;
+  unsigned twoSeconds = 0;
+};
 
 // The open input file, read in large blocks.
 class InputFile {

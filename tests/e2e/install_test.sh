@@ -96,7 +96,7 @@ EOF
   # Every failure message the program can give is explained, including any added later.
   {
     grep -rhoE 'Failure\("[^"]+"' "$TAV_SOURCE_DIR/src" | sed 's/^Failure("//; s/"$//'
-    grep -rhoE 'return "[^"]+";' "$TAV_SOURCE_DIR/src/platform" --include='*error*.cpp' |
+    grep -rhoE 'return "[^"]+";' "$TAV_SOURCE_DIR/src/posix" --include='*error*.cpp' |
       sed 's/^return "//; s/";$//'
   } | sort -u >"$scratch/messages"
   [ "$(wc -l <"$scratch/messages")" -ge 10 ] || fail "found too few failure messages in src/"

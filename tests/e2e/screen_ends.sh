@@ -3,7 +3,7 @@
 # "ERROR 2:", SIGHUP, a taller terminal with the user's rows on it, keys typed ahead of a
 # pause, TERM=dumb, and standard output redirected while the listing is on the screen.
 # After each, the terminal's modes, cursor and scroll region are as they were.
-source "$TAV_SOURCE_DIR/tests/platform/screen_tmux.bash"
+source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file short.bas "10 PRINT \"HELLO\""
 lines=()

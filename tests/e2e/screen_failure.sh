@@ -2,7 +2,7 @@
 # The failure stop on a real terminal: the report after a line break, "Hit any key to
 # return to system", one key, exit code 255, the terminal as it was; before the listing
 # (a missing file) and in the middle of one (a line too long), at 80x24 and 120x40.
-source "$TAV_SOURCE_DIR/tests/platform/screen_tmux.bash"
+source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file toolong.bas "10 PRINT \"FIRST\"" "20 REM $(printf '%40000s' | tr ' ' x)"
 

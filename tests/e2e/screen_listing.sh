@@ -2,7 +2,7 @@
 # A short listing with its two pauses and a three-page listing, on a real terminal at
 # 80x24 and 120x40: every picture at a wait and at the end, cell by cell; Ctrl-C and
 # Ctrl-\ answer a pause like any key and echo nothing; the terminal is left as it was.
-source "$TAV_SOURCE_DIR/tests/platform/screen_tmux.bash"
+source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file short.bas "10 PRINT \"HELLO\"" "20 GOTO 10" "30 END"
 lines=()

@@ -3,7 +3,7 @@
 # five columns at a fixed position with the cursor hidden; the terminal gets a few
 # pictures, not one per line; the completion message takes its place; the cursor comes
 # back visible, also when SIGTERM ends the program while the count is showing.
-source "$TAV_SOURCE_DIR/tests/platform/screen_tmux.bash"
+source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 lines=()
 for i in $(seq 1 3000); do lines+=("$((i * 10)) PRINT \"LINE $i\""); done

@@ -2,7 +2,7 @@
 # The file-name prompt on a real terminal: echo and Backspace (also back over a row
 # boundary), refusal at 256 characters, "Redo from start", Ctrl-C giving "*Break*" and the
 # wait for one key, at 80x24 and 120x40; the terminal is left as it was.
-source "$TAV_SOURCE_DIR/tests/platform/screen_tmux.bash"
+source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file short.bas "10 PRINT \"HELLO\""
 PROMPT_TEXT="Enter path and name of the file to be listed, return for Help."

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "front/services.h"
 #include "platform/failure.h"
+#include "platform/services.h"
 
 namespace tav::testing {
 

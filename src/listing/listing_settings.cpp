@@ -1,0 +1,10 @@
+#include "listing/listing_settings.h"
+
+namespace tav {
+
+void SelectCLanguage(ListingSettings& settings) {
+  settings.breakAfterChars = kCBreakAfter;
+  settings.breakBeforeChars = kCBreakBefore;
+}
+
+}  // namespace tav

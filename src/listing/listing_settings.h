@@ -1,0 +1,63 @@
+// The two records every listing routine shares: the settings fixed by the command line and
+// the running state of one listing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "listing/line_text.h"
+#include "platform/devices.h"
+
+namespace tav {
+
+// The break sets of the two source languages. The order inside a set carries no meaning.
+inline constexpr char kBasicBreakBefore[] = "*(+-{[<~\\\"`";
+inline constexpr char kBasicBreakAfter[] = ",;:>?/!@#$%&)=}]|'\"";
+inline constexpr char kCBreakBefore[] = "*(+-{[<~\\%&!`\"";
+inline constexpr char kCBreakAfter[] = ",;:>?/@#$)=}]|'\"";
+
+inline constexpr char kScreenDevice[] = "SCRN:";
+inline constexpr char kPrinterDevice[] = "PRN";
+
+struct ListingSettings {
+  int pageLength = 20;
+  int lineWidth = 80;
+  int leftMargin = 0;
+  int showNumbers = 1;
+  int autoIndent = 1;
+  std::string outputDevice = kScreenDevice;
+  int tabWidth = 2;
+  std::string breakAfterChars = kBasicBreakAfter;
+  std::string breakBeforeChars = kBasicBreakBefore;
+
+  // The columns every listing line spends before its source text.
+  int PrefixWidth() const { return 10 * showNumbers + leftMargin; }
+  // The characters whose run at the start of a text is its indentation.
+  std::string IndentChars() const { return breakBeforeChars + "' "; }
+  bool ToScreen() const { return outputDevice == kScreenDevice; }
+};
+
+// Replaces both break sets with the C sets.
+void SelectCLanguage(ListingSettings& settings);
+
+enum class PageBreakState { kNone = 0, kRequested = 1, kDeferred = 2 };
+
+// Counters are 64-bit: line and page numbers keep counting past 32,767.
+struct ListingState {
+  std::int64_t lineNumber = 0;
+  std::int64_t pageNumber = 0;
+  std::int64_t linesOnPage = 9999;
+  std::int64_t lastNumberedLine = 0;
+  std::int64_t levelNumber = 0;
+  PageBreakState pageBreak = PageBreakState::kNone;
+  // `currentText` and `pendingText` are spans of one buffer, so that neither a split
+  // nor a form feed copies the rest of a line.
+  LineText currentText;
+  TextSpan pendingText;
+  int hasPending = 0;
+  int moreToPrint = 0;
+  std::string headerText;
+  FileStamp fileStamp;
+};
+
+}  // namespace tav

@@ -1,0 +1,159 @@
+#include "posix/io/input_file.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/failure.h"
+#include "posix/io/os_error.h"
+
+namespace tav {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The entry of `directory` named like `component` in any case; the least in byte order.
+std::optional<std::string> FindEntry(const std::string& directory, const std::string& component) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view entryName = entry->d_name;
+    if (SameIgnoringCase(entryName, component) && (!best || entryName < *best)) {
+      best = std::string(entryName);
+    }
+  }
+  closedir(dir);
+  return best;
+}
+
+std::vector<std::string> Components(const std::string& name) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t slash = name.find('/', start);
+    if (slash == std::string::npos) slash = name.size();
+    parts.push_back(name.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+// Why `name` cannot be opened when it does not exist: its directory exists or not.
+std::string MissingMessage(const std::string& name) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return "File not found";
+  std::string directory = slash == 0 ? "/" : name.substr(0, slash);
+  std::optional<std::string> resolved = ResolveCaseInsensitive(directory);
+  return resolved && IsDirectory(*resolved) ? "File not found" : "Path not found";
+}
+
+bool IsBadName(std::string_view name) {
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 32 || c == '*' || c == '?') return true;
+  }
+  return false;
+}
+
+// The program's own device: a colon as the fifth character after a device's four letters.
+bool IsOwnDevice(std::string_view name) {
+  if (name.size() < 5 || name[4] != ':') return false;
+  return SameIgnoringCase(name.substr(0, 4), "SCRN");
+}
+
+class PosixInputFile final : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+  ~PosixInputFile() override { close(fd_); }
+
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    for (;;) {
+      ssize_t n = read(fd_, buffer, capacity);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno == EINTR) continue;
+      throw Failure(ReadFailureMessage(errno), Operation::kReadInput);
+    }
+  }
+
+  FileStamp ReadFileStamp() override {
+    struct stat info;
+    FileStamp stamp;
+    struct tm local;
+    if (fstat(fd_, &info) != 0 || localtime_r(&info.st_mtime, &local) == nullptr) return stamp;
+    stamp.year = static_cast<unsigned>(local.tm_year + 1900);
+    stamp.month = static_cast<unsigned>(local.tm_mon + 1);
+    stamp.day = static_cast<unsigned>(local.tm_mday);
+    stamp.hour = static_cast<unsigned>(local.tm_hour);
+    stamp.minute = static_cast<unsigned>(local.tm_min);
+    stamp.twoSeconds = static_cast<unsigned>(local.tm_sec / 2);
+    return stamp;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::optional<std::string> ResolveCaseInsensitive(const std::string& name) {
+  if (Exists(name)) return name;
+  std::vector<std::string> parts = Components(name);
+  std::string path;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string next = path;
+    if (i > 0) next += '/';
+    if (part.empty() || part == "." || part == ".." || Exists(next + part)) {
+      path = next + part;
+      continue;
+    }
+    std::optional<std::string> entry =
+        FindEntry(i == 0 ? std::string() : (path.empty() ? "/" : path), part);
+    if (!entry) return std::nullopt;
+    path = next + *entry;
+  }
+  return path;
+}
+
+std::unique_ptr<InputFile> OpenInputFile(std::string_view nameView) {
+  std::string name(nameView);
+  if (IsOwnDevice(name)) throw Failure("Bad file mode", Operation::kOpenInput);
+  if (IsBadName(name)) throw Failure("Bad file name", Operation::kOpenInput);
+  std::string path = ResolveCaseInsensitive(name).value_or(name);
+  int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    if (error == ENOENT) throw Failure(MissingMessage(name), Operation::kOpenInput);
+    throw Failure(OpenFailureMessage(error), Operation::kOpenInput);
+  }
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    throw Failure("Path/File access error", Operation::kOpenInput);
+  }
+  return std::make_unique<PosixInputFile>(fd);
+}
+
+}  // namespace tav

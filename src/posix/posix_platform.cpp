@@ -1,0 +1,120 @@
+#include "posix/posix_platform.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/failure.h"
+#include "posix/io/input_file.h"
+#include "posix/io/stream_console.h"
+#include "posix/io/stream_keyboard.h"
+#include "posix/printer/printer_file.h"
+#include "posix/printer/printer_spooler.h"
+#include "posix/screen/screen_channel.h"
+#include "posix/screen/screen_console.h"
+#include "posix/screen/terminal.h"
+#include "posix/screen/terminal_keyboard.h"
+
+namespace tav {
+namespace {
+
+constexpr char kPrinterVariable[] = "TAV_LST_PRN";
+
+bool IsScreenDevice(std::string_view name) {
+  return name == "SCRN:";
+}
+
+// The console on redirected standard output. A listing on "SCRN:" still goes to the
+// terminal, so every flush (the keyboard's before a wait, the one at the end) draws it.
+class RedirectedConsole final : public Console {
+ public:
+  RedirectedConsole(int fd, Keyboard& keyboard) : stream_(fd, keyboard) {}
+  void Write(std::string_view text) override { stream_.Write(text); }
+  void EraseLeft() override { stream_.EraseLeft(); }
+  void Bell() override { stream_.Bell(); }
+  CursorPosition GetCursor() override { return stream_.GetCursor(); }
+  void MoveCursorHidden(CursorPosition position) override { stream_.MoveCursorHidden(position); }
+  void PauseScreen() override { stream_.PauseScreen(); }
+  bool IsScreen() const override { return false; }
+  void Flush() override {
+    if (Terminal* terminal = Terminal::IfOpen()) terminal->Flush();
+    stream_.Flush();
+  }
+  void FlushQuietly() noexcept override {
+    if (Terminal* terminal = Terminal::IfOpen()) terminal->FlushQuietly();
+    stream_.FlushQuietly();
+  }
+
+ private:
+  StreamConsole stream_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
+  return OpenInputFile(name);
+}
+
+std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
+                                                         std::string_view title) {
+  if (IsScreenDevice(deviceName)) return OpenScreenChannel();
+  if (lineWidth < 1 || lineWidth > 255) {
+    throw Failure("Illegal function call", Operation::kOpenPrinter);
+  }
+  const char* path = getenv(kPrinterVariable);
+  if (path != nullptr && *path != '\0') return OpenPrinterFile(path);
+  return OpenPrinterSpooler(title);
+}
+
+// Break keys do nothing for the whole run; a closed pipe is a write error, not a death.
+struct PosixPlatform::Signals {
+  struct sigaction oldInterrupt, oldQuit, oldPipe;
+  Signals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInterrupt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+    sigaction(SIGPIPE, &ignore, &oldPipe);
+  }
+  ~Signals() {
+    sigaction(SIGINT, &oldInterrupt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    sigaction(SIGPIPE, &oldPipe, nullptr);
+  }
+};
+
+// The console is the screen when standard output is a terminal, the keyboard the
+// terminal when standard input is one; each falls back to its redirected form.
+PosixPlatform::PosixPlatform() : signals_(std::make_unique<Signals>()) {
+  Terminal* screen = isatty(STDOUT_FILENO) ? Terminal::Shared() : nullptr;
+  StreamKeyboard* streamKeyboard = nullptr;
+  if (isatty(STDIN_FILENO)) {
+    keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, [this] { console_->Flush(); });
+  } else {
+    auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
+    streamKeyboard = keyboard.get();
+    keyboard_ = std::move(keyboard);
+  }
+  if (screen != nullptr) {
+    console_ = std::make_unique<ScreenConsole>(*screen, *keyboard_);
+  } else {
+    console_ = std::make_unique<RedirectedConsole>(STDOUT_FILENO, *keyboard_);
+  }
+  if (streamKeyboard != nullptr) streamKeyboard->SetConsole(console_.get());
+  services_ = std::make_unique<Services>(Services{*console_, *keyboard_, clock_, devices_});
+}
+
+// The terminal is left as it was found: screen first, then its modes, then the signals.
+PosixPlatform::~PosixPlatform() {
+  services_.reset();
+  console_.reset();
+  keyboard_.reset();
+  Terminal::CloseShared();
+  RestoreTerminalModes();
+  signals_.reset();
+}
+
+}  // namespace tav

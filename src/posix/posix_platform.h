@@ -1,0 +1,38 @@
+// The POSIX platform: the console, keyboard, clock and devices of one run, and the
+// process settings (signals, terminal modes) that are restored when it ends.
+#pragma once
+
+#include <memory>
+
+#include "platform/services.h"
+#include "posix/io/posix_clock.h"
+
+namespace tav {
+
+class PosixDevices final : public Devices {
+ public:
+  std::unique_ptr<InputFile> OpenInput(std::string_view name) override;
+  std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
+                                             std::string_view title) override;
+};
+
+class PosixPlatform {
+ public:
+  PosixPlatform();
+  ~PosixPlatform();
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  Services& services() { return *services_; }
+
+ private:
+  struct Signals;
+  std::unique_ptr<Signals> signals_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<Console> console_;
+  PosixClock clock_;
+  PosixDevices devices_;
+  std::unique_ptr<Services> services_;
+};
+
+}  // namespace tav

@@ -1,0 +1,423 @@
+// The renderer against a real terminal emulator: whatever it writes, fed into libvterm,
+// must leave the terminal's top-left 80x24 cells and its cursor exactly as the model has
+// them, at every point where the program would wait and at the end.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "listing/listing_run.h"
+#include "posix/screen/cp437.h"
+#include "posix/screen/screen_model.h"
+#include "posix/screen/screen_renderer.h"
+#include "support/fakes.h"
+
+namespace tav {
+namespace {
+
+constexpr int kRows = ScreenModel::kRows;
+constexpr int kColumns = ScreenModel::kColumns;
+
+class Emulator {
+ public:
+  Emulator(int rows, int columns) : vt_(vterm_new(rows, columns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* self) {
+      if (prop == VTERM_PROP_CURSORVISIBLE)
+        static_cast<Emulator*>(self)->cursorVisible = value->boolean;
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  void Feed(const std::string& bytes) {
+    if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+  }
+  // The code point in a 1-based cell, a blank as 32.
+  std::uint32_t Cell(int row, int column) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell.chars[0] == 0 ? 32 : cell.chars[0];
+  }
+  void Resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
+  CursorPosition Cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return {pos.row + 1, pos.col + 1};
+  }
+  bool cursorVisible = true;
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+};
+
+// A terminal type, at one size, with the renderer writing into an emulator.
+struct TerminalSetup {
+  const char* type;
+  int rows;
+  int columns;
+};
+
+class Rendering {
+ public:
+  explicit Rendering(const TerminalSetup& setup, CursorPosition terminalCursor = {1, 1})
+      : caps_(LoadCapabilities(setup.type, -1)), emulator_(setup.rows, setup.columns) {
+    caps_.height = setup.rows;
+    caps_.width = setup.columns;
+    renderer_ = std::make_unique<ScreenRenderer>(caps_, true);
+    std::string out;
+    model = ScreenModel(renderer_->Start(terminalCursor, out));
+    emulator_.Feed(out);
+    bytesSent += out.size();
+  }
+
+  // Draws and compares every cell of the DOS screen and the cursor.
+  void Check(const std::string& where) {
+    std::string out;
+    renderer_->Render(model, out);
+    bytesSent += out.size();
+    emulator_.Feed(out);
+    Compare(where);
+  }
+  void Finish() {
+    std::string out;
+    renderer_->Render(model, out);
+    renderer_->Finish(model, out);
+    emulator_.Feed(out);
+    Compare("finish", false);
+    EXPECT_TRUE(emulator_.cursorVisible);  // as it was found
+  }
+  // The terminal takes a new size, as on SIGWINCH.
+  void Resize(int rows, int columns) {
+    emulator_.Resize(rows, columns);
+    caps_.height = rows;
+    caps_.width = columns;
+    std::string out;
+    renderer_->Resize(out);
+    model.MarkAllChanged();
+    emulator_.Feed(out);
+  }
+  const Emulator& emulator() const { return emulator_; }
+  bool usable() const { return caps_.CanDraw(); }
+
+  ScreenModel model;
+  std::size_t bytesSent = 0;
+
+ private:
+  void Compare(const std::string& where, bool visibility = true) {
+    for (int r = 1; r <= kRows; ++r) {
+      for (int c = 1; c <= kColumns; ++c) {
+        if (emulator_.Cell(r, c) != Cp437Glyph(model.Cell(r, c)) &&
+            !(model.Cell(r, c) == 0 && emulator_.Cell(r, c) == 32)) {
+          ADD_FAILURE() << where << ": cell " << r << "," << c << " shows U+" << std::hex
+                        << emulator_.Cell(r, c) << ", model has byte " << std::dec
+                        << int(model.Cell(r, c));
+          return;
+        }
+      }
+    }
+    CursorPosition cursor = emulator_.Cursor();
+    EXPECT_EQ(cursor.row, model.Cursor().row) << where;
+    EXPECT_EQ(cursor.column, model.Cursor().column) << where;
+    if (visibility) {
+      EXPECT_EQ(emulator_.cursorVisible, model.CursorVisible()) << where;
+    }
+  }
+
+  TerminalCapabilities caps_;
+  Emulator emulator_;
+  std::unique_ptr<ScreenRenderer> renderer_;
+};
+
+const TerminalSetup kSetups[] = {
+    {"xterm-256color", 24, 80},
+    {"tmux-256color", 24, 80},
+    {"xterm-256color", 40, 120},
+    {"tmux-256color", 40, 120},
+};
+
+std::string SetupName(const TerminalSetup& s) {
+  return std::string(s.type) + " " + std::to_string(s.columns) + "x" + std::to_string(s.rows);
+}
+
+// The console and the "SCRN:" channel on one model; every pause is a check.
+class ModelConsole final : public Console {
+ public:
+  explicit ModelConsole(Rendering& r) : r_(r) {}
+  void Write(std::string_view text) override { r_.model.Put(text); }
+  void EraseLeft() override { r_.model.EraseLeft(); }
+  void Bell() override { r_.model.Put("\a"); }
+  CursorPosition GetCursor() override { return r_.model.Cursor(); }
+  void MoveCursorHidden(CursorPosition p) override {
+    r_.model.MoveCursor(p);
+    r_.model.SetCursorVisible(false);
+    if (++moves % 37 == 0) r_.Check("progress " + std::to_string(moves));
+  }
+  void PauseScreen() override {
+    Write("Press any key to continue . . .");
+    r_.Check("pause " + std::to_string(++pauses));
+    Write("\r");
+  }
+  bool IsScreen() const override { return true; }
+  void Flush() override {}
+  void FlushQuietly() noexcept override {}
+  int pauses = 0;
+  int moves = 0;
+
+ private:
+  Rendering& r_;
+};
+
+class ModelChannel final : public OutputChannel {
+ public:
+  explicit ModelChannel(ScreenModel& model) : model_(model) {}
+  void Put(std::string_view text) override { model_.Put(text); }
+  void PutLineEnd() override { model_.Put("\r"); }
+  void Flush() override {}
+  void Close() override {}
+
+ private:
+  ScreenModel& model_;
+};
+
+class ListingDevices final : public Devices {
+ public:
+  ListingDevices(std::string file, ScreenModel& model) : file_(std::move(file)), model_(model) {}
+  std::unique_ptr<InputFile> OpenInput(std::string_view) override {
+    return std::make_unique<testing::MemoryInput>(file_, FileStamp{12, 21, 1991, 17, 33, 0}, 4096);
+  }
+  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int,
+                                             std::string_view) override {
+    if (device == "SCRN:") return std::make_unique<ModelChannel>(model_);
+    return std::make_unique<testing::CollectingChannel>(printed_);
+  }
+
+ private:
+  std::string file_;
+  ScreenModel& model_;
+  std::string printed_;
+};
+
+std::string ReadCorpus(const std::string& name) {
+  std::ifstream in(std::string(TAV_CORPUS_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void List(const TerminalSetup& setup, const std::string& file, ListingSettings settings,
+          int* pauses = nullptr) {
+  Rendering r(setup, {setup.rows, 1});
+  if (!r.usable()) GTEST_SKIP() << setup.type << " not in terminfo";
+  ModelConsole console(r);
+  testing::FixedClock clock;
+  ListingDevices devices(file, r.model);
+  ListingServices services{console, clock, devices};
+  ListingState state;
+  console.WriteLine("             TAV Source Lister - Extended Version 1.01");
+  RunListing("PROG.BAS", "prog.bas", settings, state, services);
+  r.Check("end");
+  r.model.Put("\r");
+  r.Finish();
+  if (pauses != nullptr) *pauses = console.pauses;
+}
+
+TEST(TerminalRenderTest, WholeListingsMatchTheModel) {
+  const char* files[] = {"basic/animal.bas", "basic/bowling.bas", "basic/banner.bas"};
+  for (const TerminalSetup& setup : kSetups) {
+    for (const char* name : files) {
+      SCOPED_TRACE(SetupName(setup) + " " + name);
+      std::string file = ReadCorpus(name);
+      if (file.empty()) GTEST_SKIP() << "corpus not found at " << TAV_CORPUS_DIR;
+      int pauses = 0;
+      List(setup, file, ListingSettings{}, &pauses);
+      EXPECT_GT(pauses, 2);
+    }
+  }
+}
+
+TEST(TerminalRenderTest, LongLinesControlBytesAndGlyphs) {
+  // Over-long lines split, a header wider than the screen, box drawing and control bytes.
+  std::string file;
+  for (int i = 0; i < 60; ++i) {
+    file += "10 PRINT \"" + std::string(static_cast<std::size_t>(i * 3), 'x') +
+            "\xc9\xcd\xbb\x01\x1b\x7f\"";
+    if (i % 7 == 0) file += "\x07\x0b\x1c\x1d";
+    if (i % 11 == 0)
+      file +=
+          "\tA\x0c"
+          "B";
+    file += "\r\n";
+  }
+  ListingSettings wide;
+  wide.lineWidth = 200;
+  for (const TerminalSetup& setup : kSetups) {
+    SCOPED_TRACE(SetupName(setup));
+    List(setup, file, ListingSettings{});
+    List(setup, file, wide);
+  }
+}
+
+TEST(TerminalRenderTest, ProgressDisplayOverwritesItself) {
+  std::string file;
+  for (int i = 0; i < 3000; ++i) file += "10 REM LINE\r\n";
+  ListingSettings printer;
+  printer.outputDevice = "PRN";
+  printer.lineWidth = 78;
+  for (const TerminalSetup& setup : kSetups) {
+    SCOPED_TRACE(SetupName(setup));
+    List(setup, file, printer);
+  }
+}
+
+TEST(TerminalRenderTest, RandomByteStreamsMatchTheModel) {
+  // Mostly glyphs and line ends, with every control byte, cursor moves, erasing and
+  // hiding the cursor; drawn at random moments.
+  const unsigned char controls[] = {7, 9, 10, 11, 12, 13, 28, 29, 30, 31, 1, 8, 27, 0};
+  for (const TerminalSetup& setup : kSetups) {
+    SCOPED_TRACE(SetupName(setup));
+    std::mt19937 random(20261222);
+    for (int stream = 0; stream < 60; ++stream) {
+      Rendering r(setup, {1 + static_cast<int>(random() % setup.rows), 1});
+      if (!r.usable()) GTEST_SKIP() << setup.type << " not in terminfo";
+      for (int step = 0; step < 3000; ++step) {
+        unsigned roll = random() % 1000;
+        if (roll < 700) {
+          r.model.Put(static_cast<unsigned char>(32 + random() % 224));
+        } else if (roll < 760) {
+          r.model.Put('\r');
+        } else if (roll < 900) {
+          unsigned char c = controls[random() % std::size(controls)];
+          if (c == 12 && random() % 4 != 0) c = 13;  // clears would hide the rest
+          r.model.Put(c);
+        } else if (roll < 930) {
+          r.model.EraseLeft();
+        } else if (roll < 945) {
+          r.model.MoveCursor(
+              {1 + static_cast<int>(random() % kRows), 1 + static_cast<int>(random() % kColumns)});
+        } else if (roll < 950) {
+          r.model.SetCursorVisible(random() % 2 == 0);
+        } else if (roll < 960) {
+          r.Check("stream " + std::to_string(stream) + " step " + std::to_string(step));
+        } else {
+          r.model.Put(std::string(static_cast<std::size_t>(random() % 200), 'w'));
+        }
+      }
+      r.Check("stream " + std::to_string(stream) + " end");
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+TEST(TerminalRenderTest, ResizedTerminalIsDrawnAgain) {
+  const TerminalSetup from[] = {kSetups[0], kSetups[2], kSetups[1]};
+  const TerminalSetup to[] = {kSetups[2], kSetups[0], {"tmux-256color", 30, 100}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(SetupName(from[i]) + " to " + SetupName(to[i]));
+    Rendering r(from[i], {from[i].rows, 1});
+    if (!r.usable()) GTEST_SKIP();
+    std::mt19937 random(7 + i);
+    auto scribble = [&] {
+      for (int k = 0; k < 400; ++k) {
+        r.model.Put(random() % 10 == 0 ? '\r' : static_cast<unsigned char>(33 + random() % 90));
+      }
+    };
+    scribble();
+    r.Check("before");
+    r.Resize(to[i].rows, to[i].columns);
+    r.Check("resized");
+    scribble();  // scrolling keeps to rows 1 to 24 in the new size too
+    r.Check("after");
+    r.model.Put("\r");
+    r.Finish();
+  }
+}
+
+TEST(TerminalRenderTest, SendsLittleMoreThanTheText) {
+  Rendering r(kSetups[0], {24, 1});
+  r.Check("start");
+  std::size_t before = r.bytesSent;
+  std::size_t text = 0;
+  r.model.Put("\x0c");
+  for (int i = 0; i < 20; ++i) {
+    std::string line = "   " + std::to_string(i) + "  0: 10 PRINT \"HELLO, WORLD\"; A$; B$";
+    text += line.size();
+    r.model.Put(line + "\r");
+  }
+  r.Check("page");
+  // About a cursor move per line beyond the text, and the clear.
+  EXPECT_LT(r.bytesSent - before, text + 20 * 5 + 16);
+
+  // A thousand progress counts between two pictures cost one count.
+  r.model.ForgetChanges();
+  before = r.bytesSent;
+  for (int i = 0; i < 1000; ++i) {
+    r.model.MoveCursor({22, 1});
+    r.model.Put(std::to_string(10000 + i));
+  }
+  r.model.MoveCursor({22, 1});
+  r.Check("progress");
+  EXPECT_LT(r.bytesSent - before, 30u);
+}
+
+TEST(TerminalRenderTest, TallerTerminalKeepsTheUserRowsAboveAndBelow) {
+  TerminalSetup tall{"xterm-256color", 40, 120};
+  TerminalCapabilities caps = LoadCapabilities(tall.type, -1);
+  if (!caps.CanDraw()) GTEST_SKIP();
+  caps.height = 40;
+  caps.width = 120;
+  Emulator emulator(40, 120);
+  std::string history;
+  for (int i = 1; i <= 30; ++i) history += "user " + std::to_string(i) + "\r\n";
+  emulator.Feed(history);  // the cursor stands on row 31
+  ScreenRenderer renderer(caps, true);
+  std::string out;
+  ScreenModel model(renderer.Start(emulator.Cursor(), out));
+  EXPECT_EQ(model.Cursor().row, kRows);
+  model.Put("Hello\r");
+  for (int i = 0; i < 3; ++i) model.Put("more\r");
+  renderer.Render(model, out);
+  emulator.Feed(out);
+  // Row 31 became row 24, then the window scrolled by 3 rows; row 25 and below are untouched.
+  EXPECT_EQ(emulator.Cell(17, 1), 'u');  // "user 27" was on row 27, moved up by 7 + 3
+  EXPECT_EQ(emulator.Cell(17, 6), '2');
+  EXPECT_EQ(emulator.Cell(20, 1), 'H');
+  EXPECT_EQ(emulator.Cell(24, 1), ' ');
+  EXPECT_EQ(emulator.Cell(25, 1), ' ');
+  EXPECT_EQ(emulator.Cursor().row, 24);
+  out.clear();
+  renderer.Finish(model, out);
+  emulator.Feed(out);
+  emulator.Feed("\n\n\n");  // the full screen scrolls again after the region is reset
+  EXPECT_EQ(emulator.Cursor().row, 27);
+}
+
+TEST(TerminalRenderTest, OtherEncodingsGetTheBytesWithControlsDefused) {
+  // Not UTF-8: each byte goes out as it is, except those a terminal would act on.
+  TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1);
+  if (!caps.CanDraw()) GTEST_SKIP();
+  caps.height = kRows;
+  caps.width = kColumns;
+  ScreenRenderer renderer(caps, false);
+  std::string out;
+  ScreenModel model(renderer.Start({1, 1}, out));
+  model.Put(
+      std::string("\x01"
+                  "A\xe9\x9b\x7f"
+                  "B",
+                  6));
+  out.clear();
+  renderer.Render(model, out);
+  EXPECT_NE(out.find("?A\xe9??B"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace tav
