@@ -8,14 +8,13 @@
 #include "listing/line_fitting.h"
 #include "listing/numeric_field.h"
 #include "listing/page_header.h"
+#include "platform/control_bytes.h"
 
 namespace tav {
 namespace {
 
-constexpr char kTab = '\t';
 // Blanks for a tab are stored this many at a time.
 constexpr std::size_t kBlankMove = 16;
-constexpr char kFormFeed = '\f';
 
 // The blanks of the tab at offset `at` of a line of `size` bytes: tabWidth, except for
 // one in the last position that is not also the first, which is dropped.
@@ -43,7 +42,7 @@ void HandleFormFeed(ListingState& state) {
   state.pageBreak = PageBreakState::kRequested;
   TextSpan span = text.Span();
   if (f == rest.size()) {
-    state.hasPending = 0;
+    state.hasPending = false;
     return;
   }
   TextSpan pending{span.begin + f, span.end};
@@ -54,7 +53,7 @@ void HandleFormFeed(ListingState& state) {
     --pending.end;
   }
   state.pendingText = pending;
-  state.hasPending = pending.Empty() ? 0 : 1;
+  state.hasPending = !pending.Empty();
   text.EndRestAt(span.begin + f);
 }
 
@@ -142,7 +141,7 @@ void PrintSourceLine(ListingContext& context) {
     if (context.showProgress) [[unlikely]] {
       ShowProgress(context);
     }
-    state.moreToPrint = 0;
+    state.moreToPrint = false;
     ++state.linesOnPage;
     if (state.linesOnPage > settings.pageLength || state.pageBreak == PageBreakState::kRequested ||
         state.pageNumber == 0) [[unlikely]] {
@@ -159,7 +158,7 @@ void PrintSourceLine(ListingContext& context) {
       HandleFormFeed(state);
       freshText = false;
     }
-    state.moreToPrint = 0;
+    state.moreToPrint = false;
     FitOrSplit(context, head);
     if (numbered) context.lineHead.CountUp();
     if (state.moreToPrint) {
@@ -170,7 +169,7 @@ void PrintSourceLine(ListingContext& context) {
     if (state.pageBreak == PageBreakState::kDeferred) state.pageBreak = PageBreakState::kRequested;
     if (state.hasPending) [[unlikely]] {
       state.currentText.Select(state.pendingText);
-      state.hasPending = 0;
+      state.hasPending = false;
       freshText = true;
       continue;
     }

@@ -66,9 +66,6 @@ class LineText {
 
   std::size_t Length() const { return indent_ + (span_.end - span_.begin); }
   bool Empty() const { return Length() == 0; }
-  char At(std::size_t position) const {
-    return position <= indent_ ? ' ' : Data()[span_.begin + position - indent_ - 1];
-  }
   std::size_t Indent() const { return indent_; }
   // The characters of the spans.
   const char* Data() const { return data_; }
@@ -121,8 +118,6 @@ class LineText {
     }
     buffer_[span_.begin + position - indent_ - 1] = c;
   }
-
-  std::string ToString() const { return std::string(indent_, ' ') + std::string(Rest()); }
 
  private:
   bool Owned() const { return data_ == buffer_.data(); }

@@ -19,7 +19,6 @@ class CharClasses {
  public:
   explicit CharClasses(const ListingSettings& settings);
   bool BreakAfter(char c) const { return flags_[Index(c)] & kAfter; }
-  bool BreakBefore(char c) const { return flags_[Index(c)] & kBefore; }
   bool Indentation(char c) const { return flags_[Index(c)] & kIndent; }
   // A break may fall at `c`: a space, a break-after or a break-before character.
   bool Breaks(char c) const { return flags_[Index(c)] & (kSpace | kAfter | kBefore); }
@@ -44,7 +43,7 @@ struct ListingContext {
   std::string scratch;  // reused by tab expansion
   // The room for text on a listing line: the width without the margin and prefix.
   const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();
-  LineHead lineHead{settings.leftMargin, settings.showNumbers != 0};
+  LineHead lineHead{settings.leftMargin, settings.showNumbers};
 
   ListingContext(const ListingSettings& s, ListingState& st, OutputChannel& out, Console& con)
       : settings(s), state(st), output(out), console(con) {}
