@@ -10,6 +10,7 @@
 #include "posix/io/input_file.h"
 #include "posix/io/stream_console.h"
 #include "posix/io/stream_keyboard.h"
+#include "posix/keyboard_choice.h"
 #include "posix/printer/printer_file.h"
 #include "posix/printer/printer_spooler.h"
 #include "posix/screen/screen_channel.h"
@@ -54,7 +55,10 @@ class RedirectedConsole final : public Console {
 }  // namespace
 
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
-  return OpenInputFile(name);
+  bool readsStandardInput = false;
+  std::unique_ptr<InputFile> file = OpenInputFile(name, &readsStandardInput);
+  if (readsStandardInput && standardInputListed_) standardInputListed_();
+  return file;
 }
 
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
@@ -91,13 +95,19 @@ struct PosixPlatform::Signals {
 PosixPlatform::PosixPlatform() : signals_(std::make_unique<Signals>()) {
   Terminal* screen = isatty(STDOUT_FILENO) ? Terminal::Shared() : nullptr;
   StreamKeyboard* streamKeyboard = nullptr;
-  if (isatty(STDIN_FILENO)) {
-    keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, [this] { console_->Flush(); });
+  std::unique_ptr<Keyboard> standardInput;
+  const bool keysOnTerminal = isatty(STDIN_FILENO);
+  if (keysOnTerminal) {
+    standardInput = std::make_unique<TerminalKeyboard>(STDIN_FILENO, [this] { console_->Flush(); });
   } else {
     auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
     streamKeyboard = keyboard.get();
-    keyboard_ = std::move(keyboard);
+    standardInput = std::move(keyboard);
   }
+  auto keyboard = std::make_unique<KeyboardChoice>(std::move(standardInput), keysOnTerminal,
+                                                   [this] { console_->Flush(); });
+  devices_.SetStandardInputListed([choice = keyboard.get()] { choice->LeaveStandardInput(); });
+  keyboard_ = std::move(keyboard);
   if (screen != nullptr) {
     console_ = std::make_unique<ScreenConsole>(*screen, *keyboard_);
   } else {
