@@ -53,7 +53,7 @@ int StopOnFailure(const Failure& failure, Services& services) {
   console.Write(" in module TAV_LST1 at address ");
   console.Write(OperationAddress(failure.operation));
   console.LineBreak();
-  if (!services.keyboard.IsRedirected() && console.IsScreen()) {
+  if (console.IsScreen() && !services.keyboard.IsRedirected()) {
     try {
       HitAnyKeyToReturn(services);
     } catch (const Failure&) {

@@ -1,5 +1,7 @@
 #include "posix/posix_platform.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 
 #include "platform/failure.h"
 #include "posix/io/input_file.h"
+#include "posix/io/os_error.h"
 #include "posix/io/stream_console.h"
 #include "posix/io/stream_keyboard.h"
 #include "posix/keyboard_choice.h"
@@ -54,6 +57,10 @@ class RedirectedConsole final : public Console {
 
 }  // namespace
 
+PosixDevices::~PosixDevices() {
+  if (printerFd_ >= 0) close(printerFd_);
+}
+
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
   bool readsStandardInput = false;
   std::unique_ptr<InputFile> file = OpenInputFile(name, &readsStandardInput);
@@ -68,7 +75,15 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view device
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
   const char* path = getenv(kPrinterVariable);
-  if (path != nullptr && *path != '\0') return OpenPrinterFile(path);
+  if (path != nullptr && *path != '\0') {
+    // Opened once per run, so the listings of several files follow one another in it, at
+    // one file offset, whatever it is (a file truncated once, a device, a FIFO whose
+    // reader would see its end at a close).
+    if (printerFd_ < 0) printerFd_ = OpenPrinterPath(path);
+    int fd = fcntl(printerFd_, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
+    return PrinterFileOn(fd);
+  }
   return OpenPrinterSpooler(title);
 }
 

@@ -13,6 +13,11 @@ namespace tav {
 
 class PosixDevices final : public Devices {
  public:
+  PosixDevices() = default;
+  ~PosixDevices() override;
+  PosixDevices(const PosixDevices&) = delete;
+  PosixDevices& operator=(const PosixDevices&) = delete;
+
   // Called when a file opened for listing is standard input, so that keys are no longer
   // read from it.
   void SetStandardInputListed(std::function<void()> listed) {
@@ -24,6 +29,7 @@ class PosixDevices final : public Devices {
 
  private:
   std::function<void()> standardInputListed_;
+  int printerFd_ = -1;  // TAV_LST_PRN, open from the first printer listing to the end
 };
 
 class PosixPlatform {
