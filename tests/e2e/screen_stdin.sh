@@ -61,6 +61,15 @@ REDIRECT="< <(cat '$T/numbered.txt')" run_case "a pipe as /dev/stdin" /DEV/STDIN
 REDIRECT="< '$T/numbered.txt'" run_case "a redirected file as -" STDIN -
 REDIRECT="< '$T/numbered.txt'" run_case "the redirected file by its name" NUMBERED.TXT numbered.txt
 
+# Standard input that is the terminal itself is the keyboard: listing it could never end
+# (Ctrl-C and Ctrl-D are keys), so it is refused as the program's own device.
+echo "== the terminal as -"
+start 80 24 -- -
+wait_for 'Hit any key to return to system'
+screen | grep -qx 'Bad file mode in module TAV_LST1 at address 1F3A:0104' || fail "the terminal as -: no report"
+key x
+expect_end 255
+
 echo "== no terminal at all"
 # Without a controlling terminal there is no screen; a printer listing of standard input
 # never waits and lists every line once.

@@ -168,6 +168,12 @@ std::unique_ptr<InputFile> OpenInputFile(std::string_view nameView, bool* readsS
     *readsStandardInput = known && fstat(STDIN_FILENO, &standardInput) == 0 &&
                           standardInput.st_dev == info.st_dev &&
                           standardInput.st_ino == info.st_ino;
+    // A terminal as standard input is the program's own keyboard, read key by key with
+    // Ctrl-C and Ctrl-D as plain keys: its listing could never end.
+    if (*readsStandardInput && isatty(fd)) {
+      close(fd);
+      throw Failure("Bad file mode", Operation::kOpenInput);
+    }
   }
   return std::make_unique<PosixInputFile>(fd);
 }
