@@ -16,9 +16,8 @@ namespace tav {
 
 // Reads lines in large blocks. Every LF ends a line, and a CR right before it belongs to
 // that line end (so files that mix CR LF and LF read right). A CR with no LF after it ends a
-// line only when the file's first line end is such a lone CR (old Macintosh and DOS files);
-// in any other file it is an ordinary character. NUL bytes are dropped; Ctrl-Z ends the
-// file.
+// line only when the file's first line end is such a lone CR; in any other file it is an
+// ordinary character. NUL bytes are dropped; Ctrl-Z ends the file.
 class SourceReader {
  public:
   static constexpr std::size_t kLongestLine = 32766;
