@@ -17,6 +17,7 @@ namespace tav {
 // many small writes.
 class PrinterChannel : public OutputChannel {
  public:
+  // The usual block; a pipe gets the size that matches it (TunePipeForWriting).
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
   void Flush() final {
@@ -25,7 +26,10 @@ class PrinterChannel : public OutputChannel {
   }
 
  protected:
-  PrinterChannel() { SetBuffer(block_.get(), block_.get() + kBlockSize, "\r\n"); }
+  explicit PrinterChannel(std::size_t blockSize = kBlockSize)
+      : blockSize_(blockSize), block_(std::make_unique_for_overwrite<char[]>(blockSize)) {
+    SetBuffer(block_.get(), block_.get() + blockSize_, "\r\n");
+  }
 
   // Sends one block to the printer; throws Failure.
   virtual void Deliver(std::string_view block) = 0;
@@ -47,7 +51,7 @@ class PrinterChannel : public OutputChannel {
   [[gnu::noinline]] void Put(std::string_view text) final {
     for (;;) {
       char* next = BufferNext();
-      const std::size_t room = static_cast<std::size_t>(block_.get() + kBlockSize - next);
+      const std::size_t room = static_cast<std::size_t>(block_.get() + blockSize_ - next);
       if (text.size() < room) {
         std::memcpy(next, text.data(), text.size());
         SetBufferNext(next + text.size());
@@ -61,7 +65,8 @@ class PrinterChannel : public OutputChannel {
   }
   void PutLineEnd() final { Put("\r\n"); }
 
-  std::unique_ptr<char[]> block_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  std::size_t blockSize_;
+  std::unique_ptr<char[]> block_;
 };
 
 }  // namespace tav

@@ -9,6 +9,7 @@
 #include "platform/failure.h"
 #include "posix/io/fd_writer.h"
 #include "posix/io/os_error.h"
+#include "posix/io/pipe_tuning.h"
 #include "posix/printer/printer_channel.h"
 
 namespace tav {
@@ -16,7 +17,7 @@ namespace {
 
 class PrinterFile final : public PrinterChannel {
  public:
-  explicit PrinterFile(int fd) : fd_(fd) {}
+  explicit PrinterFile(int fd) : PrinterChannel(TunePipeForWriting(fd, kBlockSize)), fd_(fd) {}
   ~PrinterFile() override {
     if (fd_ < 0) return;
     // A failure stop: what was listed before it still reaches the printer.
