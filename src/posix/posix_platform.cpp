@@ -57,14 +57,23 @@ std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
   return OpenInputFile(name);
 }
 
+// The printer is read from the environment once, when the run starts: whether it is
+// standard output decides where the console goes.
+PosixDevices::PosixDevices() {
+  const char* path = getenv(kPrinterVariable);
+  if (path != nullptr) printerPath_ = path;
+  printerIsStandardOutput_ = !printerPath_.empty() && IsStandardOutputPath(printerPath_);
+}
+
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
-                                                         std::string_view title) {
+                                                         std::string_view title,
+                                                         const InputFile& source) {
   if (IsScreenDevice(deviceName)) return OpenScreenChannel();
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
-  const char* path = getenv(kPrinterVariable);
-  if (path != nullptr && *path != '\0') return OpenPrinterFile(path);
+  if (printerIsStandardOutput_) return OpenPrinterStandardOutput(source.Identity());
+  if (!printerPath_.empty()) return OpenPrinterFile(printerPath_, source.Identity());
   return OpenPrinterSpooler(title);
 }
 
@@ -88,8 +97,11 @@ struct PosixPlatform::Signals {
 
 // The console is the screen when standard output is a terminal, the keyboard the
 // terminal when standard input is one; each falls back to its redirected form.
+// A printer on standard output moves the console to standard error, so that standard
+// output holds the printer's bytes alone.
 PosixPlatform::PosixPlatform() : signals_(std::make_unique<Signals>()) {
-  Terminal* screen = isatty(STDOUT_FILENO) ? Terminal::Shared() : nullptr;
+  const int consoleFd = devices_.PrinterIsStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
+  Terminal* screen = isatty(consoleFd) ? Terminal::Shared() : nullptr;
   StreamKeyboard* streamKeyboard = nullptr;
   if (isatty(STDIN_FILENO)) {
     keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, [this] { console_->Flush(); });
@@ -101,7 +113,7 @@ PosixPlatform::PosixPlatform() : signals_(std::make_unique<Signals>()) {
   if (screen != nullptr) {
     console_ = std::make_unique<ScreenConsole>(*screen, *keyboard_);
   } else {
-    console_ = std::make_unique<RedirectedConsole>(STDOUT_FILENO, *keyboard_);
+    console_ = std::make_unique<RedirectedConsole>(consoleFd, *keyboard_);
   }
   if (streamKeyboard != nullptr) streamKeyboard->SetConsole(console_.get());
   services_ = std::make_unique<Services>(Services{*console_, *keyboard_, clock_, devices_});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/services.h"
 #include "posix/io/posix_clock.h"
@@ -11,9 +12,17 @@ namespace tav {
 
 class PosixDevices final : public Devices {
  public:
+  PosixDevices();
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override;
   std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
-                                             std::string_view title) override;
+                                             std::string_view title,
+                                             const InputFile& source) override;
+  // TAV_LST_PRN is "-" or names standard output: the listing is written there.
+  bool PrinterIsStandardOutput() const { return printerIsStandardOutput_; }
+
+ private:
+  std::string printerPath_;  // TAV_LST_PRN; empty: the spooler
+  bool printerIsStandardOutput_ = false;
 };
 
 class PosixPlatform {

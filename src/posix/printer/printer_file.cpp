@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -16,20 +17,21 @@ namespace {
 
 class PrinterFile final : public PrinterChannel {
  public:
-  explicit PrinterFile(int fd) : fd_(fd) {}
+  // `owned`: the channel closes the descriptor (standard output stays open).
+  PrinterFile(int fd, bool owned) : fd_(fd), owned_(owned) {}
   ~PrinterFile() override {
     if (fd_ < 0) return;
     // A failure stop: what was listed before it still reaches the printer.
     std::string_view block = TakeBlock();
     WriteAll(fd_, block.data(), block.size());
-    close(fd_);
+    if (owned_) close(fd_);
   }
 
   void Close() override {
     Flush();
     int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0 && errno != EINTR) {
+    if (owned_ && close(fd) != 0 && errno != EINTR) {
       throw Failure(WriteFailureMessage(errno), Operation::kClosePrinter);
     }
   }
@@ -42,19 +44,65 @@ class PrinterFile final : public PrinterChannel {
   }
 
   int fd_;
+  bool owned_;
 };
+
+FileIdentity IdentityOf(const struct stat& info) {
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
+[[noreturn]] void RefuseSource() {
+  throw Failure("Path/File access error", Operation::kOpenPrinter);
+}
 
 }  // namespace
 
-std::unique_ptr<OutputChannel> OpenPrinterFile(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+bool IsStandardOutputPath(const std::string& path) {
+  if (path == "-") return true;
+  struct stat output;
+  struct stat named;
+  return fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &named) == 0 &&
+         IdentityOf(output) == IdentityOf(named);
+}
+
+bool IsSameFile(const std::string& path, const std::optional<FileIdentity>& source) {
+  struct stat info;
+  return source && stat(path.c_str(), &info) == 0 && IdentityOf(info) == *source;
+}
+
+std::unique_ptr<OutputChannel> OpenPrinterFile(const std::string& path,
+                                               const std::optional<FileIdentity>& source) {
+  if (IsSameFile(path, source)) RefuseSource();
+  // Truncated only once the descriptor is known not to be the source: a name swapped
+  // between the check and the open cannot make it so.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     int error = errno;
     // Creating a file fails with ENOENT only when a directory of its path is missing.
     throw Failure(error == ENOENT ? "Path not found" : OpenFailureMessage(error),
                   Operation::kOpenPrinter);
   }
-  return std::make_unique<PrinterFile>(fd);
+  struct stat info;
+  if (fstat(fd, &info) == 0) {
+    if (source && IdentityOf(info) == *source) {
+      close(fd);
+      RefuseSource();
+    }
+    if (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(fd, 0) != 0) {
+      int error = errno;
+      close(fd);
+      throw Failure(OpenFailureMessage(error), Operation::kOpenPrinter);
+    }
+  }
+  return std::make_unique<PrinterFile>(fd, true);
+}
+
+std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(
+    const std::optional<FileIdentity>& source) {
+  struct stat info;
+  if (source && fstat(STDOUT_FILENO, &info) == 0 && IdentityOf(info) == *source) RefuseSource();
+  return std::make_unique<PrinterFile>(STDOUT_FILENO, false);
 }
 
 }  // namespace tav
