@@ -8,6 +8,10 @@
 
 namespace tav {
 
+// How the file being listed encodes its text; a printer that takes text (a text print
+// job) converts a single-byte file's bytes of 128 and more from code page 437.
+enum class TextEncoding { kSingleByte, kUtf8 };
+
 // Copies 64 bytes in four 16-byte moves: a piece of a listing text copied whole, where both
 // sides have room past the bytes that count.
 inline void Move64(char* to, const char* from) {
@@ -91,6 +95,9 @@ class OutputChannel {
   // Pushes buffered bytes to the device, so that a device fault shows before the
   // listing is reported complete.
   virtual void Flush() = 0;
+  // Tells the channel the listing's encoding (kSingleByte until told), before the first
+  // Flush; only a channel that converts text needs it.
+  virtual void SetTextEncoding(TextEncoding) {}
   // Finishes the listing (flushes, completes a print job). A channel destroyed without
   // Close, as on a failure stop, keeps what it already delivered and cancels what it can.
   virtual void Close() = 0;

@@ -21,6 +21,7 @@ namespace tav {
 namespace {
 
 constexpr char kPrinterVariable[] = "TAV_LST_PRN";
+constexpr char kFormatVariable[] = "TAV_LST_FORMAT";
 
 bool IsScreenDevice(std::string_view name) {
   return name == "SCRN:";
@@ -63,6 +64,13 @@ PosixDevices::PosixDevices() {
   const char* path = getenv(kPrinterVariable);
   if (path != nullptr) printerPath_ = path;
   printerIsStandardOutput_ = !printerPath_.empty() && IsStandardOutputPath(printerPath_);
+  printFormat_ = ParsePrintFormat(getenv(kFormatVariable)).value_or(PrintFormat::kAuto);
+}
+
+std::string ConfigurationError() {
+  const char* format = getenv(kFormatVariable);
+  if (ParsePrintFormat(format)) return {};
+  return std::string(kFormatVariable) + "=" + format + ": the print job's kind must be raw or text";
 }
 
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
@@ -74,7 +82,7 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view device
   }
   if (printerIsStandardOutput_) return OpenPrinterStandardOutput(source.Identity());
   if (!printerPath_.empty()) return OpenPrinterFile(printerPath_, source.Identity());
-  return OpenPrinterSpooler(title);
+  return OpenPrinterSpooler(title, printFormat_);
 }
 
 // Break keys do nothing for the whole run; a closed pipe is a write error, not a death.

@@ -7,8 +7,14 @@
 
 #include "platform/services.h"
 #include "posix/io/posix_clock.h"
+#include "posix/printer/printer_spooler.h"
 
 namespace tav {
+
+// A setting in the environment that no run can work with (an unknown TAV_LST_FORMAT), as a
+// message for standard error, or empty. Checked before the platform is built: the program
+// then lists nothing and exits 2, as for an unknown option word.
+std::string ConfigurationError();
 
 class PosixDevices final : public Devices {
  public:
@@ -23,6 +29,7 @@ class PosixDevices final : public Devices {
  private:
   std::string printerPath_;  // TAV_LST_PRN; empty: the spooler
   bool printerIsStandardOutput_ = false;
+  PrintFormat printFormat_ = PrintFormat::kAuto;  // TAV_LST_FORMAT
 };
 
 class PosixPlatform {
