@@ -6,6 +6,7 @@
 # sheet of A4 or Letter, its lines in the rows and columns the listing gives, no sheet
 # more; a code page 437 file reaches the text filter as UTF-8; TAV_LST_FORMAT forces the
 # kind; the spooler's failures stop the listing and leave nothing queued on either kind.
+# Where ippeveprinter can run, a driverless queue too.
 set -euo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
 : "${TAV_LST:?path of the program}" "${TAV_SOURCE_DIR:?path of the sources}"
@@ -35,7 +36,7 @@ chmod 777 "$D/out" # the backends write as user lp
 # shellcheck source=../support/cups_server.bash
 source "$support/cups_server.bash"
 SINK_PID=
-trap 'stop_cups_server; [ -z "$SINK_PID" ] || kill "$SINK_PID" 2>/dev/null || true; rm -rf "$D"' EXIT
+trap 'stop_cups_server; for p in "$SINK_PID" "${EVE_PID:-}" "$(cat "$D/bus.pid" 2>/dev/null)"; do [ -z "$p" ] || kill "$p" 2>/dev/null || true; done; rm -rf "$D"' EXIT
 start_cups_server "$D" || {
   echo "FAIL: cupsd did not start"
   exit 1
@@ -305,6 +306,66 @@ sleep 0.3
 lst unknown PRINTER=nosuch small.bas /P
 expect_failure unknown "Device unavailable" 21C0:0318
 [ -z "$(pending_jobs)" ] || fail "a job is left pending: $(pending_jobs)"
+
+# ---- a driverless printer (IPP Everywhere), when one can be started here ----
+# ippeveprinter keeps each document it receives; its DNS-SD client needs a D-Bus bus, a
+# private one (it registers nothing: -r off).
+driverless() {
+  command -v ippeveprinter >/dev/null && command -v dbus-daemon >/dev/null || {
+    echo "driverless: ippeveprinter or dbus-daemon missing: that part skipped"
+    return 0
+  }
+  local bus eve_port i
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$D/bus.pid" </dev/null) || {
+    echo "driverless: no D-Bus bus: that part skipped"
+    return 0
+  }
+  eve_port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  mkdir -p "$D/eve"
+  DBUS_SYSTEM_BUS_ADDRESS=$bus DBUS_SESSION_BUS_ADDRESS=$bus ippeveprinter -r off -n localhost \
+    -p "$eve_port" -d "$D/eve" -k -f application/pdf "Tav Eve" </dev/null >"$D/log/eve.log" 2>&1 &
+  EVE_PID=$!
+  i=0
+  until (exec 3<>"/dev/tcp/127.0.0.1/$eve_port") 2>/dev/null; do
+    i=$((i + 1))
+    if [ $i -ge 100 ] || ! kill -0 "$EVE_PID" 2>/dev/null; then
+      echo "driverless: ippeveprinter did not start ($(tail -n 1 "$D/log/eve.log")): that part skipped"
+      return 0
+    fi
+    sleep 0.05
+  done
+  timeout 30 lpadmin -p eve -v "ipp://localhost:$eve_port/ipp/print" -m everywhere -E 2>"$D/run/lpadmin.err" || {
+    fail "driverless: lpadmin -m everywhere failed: $(cat "$D/run/lpadmin.err")"
+    return 0
+  }
+  reference eve pages.bas /P
+  lst eve PRINTER=eve pages.bas /P
+  [ "$rc" -eq 0 ] || {
+    fail "driverless: exit $rc: $(tr -d '\r' <"$D/run/eve.out" | tail -n 1)"
+    return 0
+  }
+  wait_idle || return 0
+  [ "$(job_format eve)" = text/plain ] || fail "driverless: a job of type $(job_format eve)"
+  i=0
+  until [ -n "$(ls "$D/eve"/*.pdf 2>/dev/null)" ] && [ -z "$(lpstat -o eve)" ]; do
+    i=$((i + 1))
+    [ $i -lt 500 ] || {
+      fail "driverless: the printer received nothing"
+      return 0
+    }
+    sleep 0.01
+  done
+  local pdf
+  pdf=$(ls "$D/eve"/*.pdf | head -n 1)
+  pdftotext -bbox "$pdf" "$D/run/eve.html"
+  /usr/bin/python3 "$support/pdf_pages.py" "$D/ref/eve.prn" "$D/run/eve.html" >"$D/run/eve.diff" ||
+    fail "driverless: the sheets are not the listing's pages: $(head -n 3 "$D/run/eve.diff")"
+  echo "driverless: checked on ippeveprinter"
+}
+EVE_PID=
+driverless
+[ -z "$EVE_PID" ] || kill "$EVE_PID" 2>/dev/null || true
+[ ! -s "$D/bus.pid" ] || kill "$(cat "$D/bus.pid")" 2>/dev/null || true
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s); cupsd's log:"

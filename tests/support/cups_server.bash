@@ -44,6 +44,7 @@ EOC
   cat >"$d/etc/cupsd.conf" <<EOC
 Listen $d/cups.sock
 LogLevel debug
+MaxLogSize 0
 Browsing No
 WebInterface No
 DefaultAuthType None
