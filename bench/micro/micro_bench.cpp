@@ -142,7 +142,8 @@ class OneFile final : public Devices {
   std::unique_ptr<InputFile> OpenInput(std::string_view) override {
     return std::make_unique<MemoryFile>(bytes_);
   }
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view, int, std::string_view) override {
+  std::unique_ptr<OutputChannel> OpenChannel(std::string_view, int, std::string_view,
+                                             const InputFile&) override {
     return std::make_unique<DroppingChannel>();
   }
 

@@ -7,9 +7,12 @@ source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 lines=()
 for i in $(seq 1 3000); do lines+=("$((i * 10)) PRINT \"LINE $i\""); done
-make_file big.bas "${lines[@]}"
-for i in $(seq 1 20); do cat "$T/big.bas"; done >"$T/huge.bas"
+make_file lines.bas "${lines[@]}"
+for i in $(seq 1 20); do cat "$T/lines.bas"; done >"$T/huge.bas"
 TZ=UTC touch -d '1991-12-21 17:33:00' "$T/huge.bas"
+# Its listing (2.7 MB) outgrows what a FIFO printer holds before the listing stalls: the
+# pipe, raised to 1 MiB, and a 512 KiB block.
+cp -p "$T/huge.bas" "$T/big.bas"
 
 for size in "80 24" "120 40"; do
   set -- $size
