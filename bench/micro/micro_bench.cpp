@@ -66,7 +66,7 @@ std::string GeneratedText(std::string_view lineEnd) {
       line += r == 0 ? std::string_view(" ") : random.Pick(kOps);
     }
     line.resize(length);
-    if (random.Below(4000) == 0) line.insert(random.Below(line.size()), "\f");
+    if (random.Below(4000) == 0) line.insert(random.Below(line.size()), 1, '\f');
     text += line;
     text += lineEnd;
   }

@@ -7,6 +7,7 @@
 #include "listing/listing_context.h"
 #include "listing/numeric_field.h"
 #include "listing/source_reader.h"
+#include "listing/usual_lines.h"
 #include "platform/failure.h"
 
 namespace tav {
@@ -58,6 +59,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     if (text.Empty()) text.Refer(kBlankLine, std::end(kBlankLineBytes));
     PrintSourceLine(context);
     text.Clear();
+    ListUsualLines(context, reader);
     reader.ReadLine();
   }
   // The last line is listed only when it holds more than blanks, and then on the page

@@ -78,6 +78,57 @@ class SourceReader {
   // What was seen of tabs and other control bytes in the line read last, on the way.
   const LineHints& Hints() const { return seen_; }
 
+  // The lean loop's side of the reader (ListUsualLines): hands `take(line, size,
+  // leadingTabs)` each usual line that follows, in place in the block with kTextRoom
+  // readable after it, and stops before the first line that is not usual or that `take`
+  // refuses by returning false; the reader goes on from there as usual. A usual line lies
+  // whole in the block within the next two mark words, ends with the file's decided line
+  // end, holds no byte below 32 but a run of tabs it begins with, and is not the file's
+  // last. Its bounds, positions and marks stay in locals: `take` writes through char
+  // pointers, which the compiler must assume may change any member.
+  template <class Take>
+  void TakeUsualLines(Take&& take) {
+    if (lineEnds_ == LineEnds::kUndecided) return;
+    const char* const block = buffer_.get();
+    const Marks* const marks = marks_.get();
+    const std::size_t size = size_;
+    const std::size_t words = words_;
+    const bool loneCarriageReturn = lineEnds_ == LineEnds::kLoneCarriageReturnToo;
+    std::size_t from = position_;
+    while (from / kWordBits + 1 < words) {
+      const std::size_t w = from / kWordBits;
+      const std::size_t offset = from % kWordBits;
+      // The two mark words from `from` on, as one 64-bit look: the line's control bytes
+      // relative to `from` (a line of up to 64 + the rest of the first word).
+      const std::uint64_t control =
+          marks[w].control >> offset |
+          (offset != 0 ? marks[w + 1].control << (kWordBits - offset) : 0);
+      const std::uint64_t tabs =
+          marks[w].tab >> offset | (offset != 0 ? marks[w + 1].tab << (kWordBits - offset) : 0);
+      // The leading tabs are a run of ones at bit 0; the line ends at the first control
+      // byte after them, which must be its line end.
+      const int leadingTabs = std::countr_one(tabs);
+      const std::uint64_t rest = leadingTabs == 64 ? 0 : control >> leadingTabs;
+      if (rest == 0) break;
+      const std::size_t at = from + leadingTabs + static_cast<std::size_t>(std::countr_zero(rest));
+      std::size_t next = at + 1;
+      if (block[at] != '\n') {
+        if (block[at] != '\r' || next >= size) break;
+        if (block[next] == '\n') {
+          ++next;
+        } else if (!loneCarriageReturn) {
+          break;
+        }
+      }
+      // The file's last line, and the one before a Ctrl-Z, go the usual way.
+      if (next >= size || block[next] == kCtrlZ) break;
+      if (!take(block + from, at - from, static_cast<std::size_t>(leadingTabs))) break;
+      from = next;
+    }
+    position_ = from;
+    lineStart_ = lineEnd_ = from;
+  }
+
   // Bit i stands for byte i of 64 bytes of the block: below 32, and a tab.
   struct Marks {
     std::uint64_t control = 0;

@@ -51,25 +51,34 @@ class OutputChannel {
   // must have kTextRoom readable bytes after it. In the lent buffer in one go, when it has
   // room: the parts are copied from one cursor, the text in whole moves of kTextRoom bytes.
   void WriteLine(std::string_view head, std::size_t blanks, std::string_view text) {
-    char* to = next_;
-    if (head.size() + kBlankRun + text.size() + kTextRoom < static_cast<std::size_t>(limit_ - to) &&
-        blanks < kBlankRun) [[likely]] {
-      CopySmall(to, head.data(), head.size());
-      to += head.size();
-      std::memset(to, ' ', kBlankRun);
-      to += blanks;
-      for (std::size_t done = 0; done < text.size(); done += kTextRoom) {
-        Move64(to + done, text.data() + done);
-      }
-      to += text.size();
-      std::memcpy(to, lineEnd_, sizeof lineEnd_);
-      next_ = to + lineEndSize_;
+    if (LineFits(next_, limit_, head.size(), blanks, text.size())) [[likely]] {
+      next_ = CopyLine(next_, head, blanks, text);
     } else {
       if (!head.empty()) Write(head);
       if (blanks > 0) WriteBlanks(blanks);
       if (!text.empty()) Write(text);
       EndLine();
     }
+  }
+  // Whether CopyLine may write a line of these sizes at `to`, before `limit`.
+  static bool LineFits(const char* to, const char* limit, std::size_t headSize, std::size_t blanks,
+                       std::size_t textSize) {
+    return headSize + kBlankRun + textSize + kTextRoom < static_cast<std::size_t>(limit - to) &&
+           blanks < kBlankRun;
+  }
+  // WriteLine's copy at `to`, where LineFits; returns where the next byte goes. The parts
+  // are copied from one cursor, the text in whole moves of kTextRoom bytes.
+  char* CopyLine(char* to, std::string_view head, std::size_t blanks, std::string_view text) const {
+    CopySmall(to, head.data(), head.size());
+    to += head.size();
+    std::memset(to, ' ', kBlankRun);
+    to += blanks;
+    for (std::size_t done = 0; done < text.size(); done += kTextRoom) {
+      Move64(to + done, text.data() + done);
+    }
+    to += text.size();
+    std::memcpy(to, lineEnd_, sizeof lineEnd_);
+    return to + lineEndSize_;
   }
   // Writes the device's line end: CR on the screen, CR LF on the printer.
   void EndLine() {
@@ -81,6 +90,14 @@ class OutputChannel {
       PutLineEnd();
     }
   }
+  // For one hot loop that keeps the write cursor in a local, where every store to the
+  // buffer would otherwise make the compiler reload it: the lent buffer's cursor and end
+  // (equal when nothing is lent), the device's line end, and the cursor handed back.
+  char* LentNext() const { return next_; }
+  char* LentLimit() const { return limit_; }
+  std::string_view LineEnd() const { return std::string_view(lineEnd_, lineEndSize_); }
+  void ReturnLent(char* next) { next_ = next; }
+
   // Pushes buffered bytes to the device, so that a device fault shows before the
   // listing is reported complete.
   virtual void Flush() = 0;
