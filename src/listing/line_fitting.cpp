@@ -7,65 +7,54 @@
 namespace tav {
 namespace {
 
-// Writes a listing line of `head` and the first `count` characters of `text` (fewer if
-// it is shorter).
-void WriteLeading(OutputChannel& output, std::string_view head, const LineText& text,
-                  std::size_t count) {
-  count = std::min(count, text.Length());
-  std::size_t blanks = std::min(count, text.Indent());
-  output.WriteLine(head, blanks, text.Rest().substr(0, count - blanks));
+// Drops the first `count` characters, blanks first.
+void DropFront(SplitText& text, std::size_t count) {
+  if (count <= text.indent) {
+    text.indent -= count;
+    return;
+  }
+  const std::size_t dropped = std::min(count - text.indent, text.size);
+  text.rest += dropped;
+  text.size -= dropped;
+  text.indent = 0;
 }
 
 // The position after the indentation run of `text`: its leading blanks, then the
 // indentation characters that follow them, the run stopping before `lineWidth`.
-std::int64_t RunEnd(const LineText& text, const CharClasses& classes, std::int64_t lineWidth) {
-  const std::int64_t indent = static_cast<std::int64_t>(text.Indent());
+std::int64_t RunEnd(const SplitText& text, const CharClasses& classes, std::int64_t lineWidth) {
+  const std::int64_t indent = static_cast<std::int64_t>(text.indent);
   if (indent + 1 >= lineWidth) return lineWidth;
-  std::string_view rest = text.Rest();
-  const std::int64_t limit =
-      std::min(static_cast<std::int64_t>(rest.size()), lineWidth - 1 - indent);
+  const std::int64_t limit = std::min(static_cast<std::int64_t>(text.size), lineWidth - 1 - indent);
   std::int64_t i = 0;
-  while (i < limit && classes.Indentation(rest[static_cast<std::size_t>(i)])) ++i;
+  while (i < limit && classes.Indentation(text.rest[i])) ++i;
   return indent + 1 + i;
 }
 
 }  // namespace
 
-CharClasses::CharClasses(const ListingSettings& settings) {
-  for (char c : settings.breakAfterChars) flags_[Index(c)] |= kAfter;
-  for (char c : settings.breakBeforeChars) flags_[Index(c)] |= kBefore | kIndent;
-  flags_[Index('\'')] |= kIndent;
-  flags_[Index(' ')] |= kIndent | kSpace;
-}
-
-void SplitSegment(ListingContext& context, std::string_view head) {
-  LineText& text = context.state.currentText;
-  const ListingSettings& settings = context.settings;
-  const CharClasses& classes = context.classes;
-  const std::int64_t availableWidth = context.availableWidth;
-  const std::int64_t lineWidth = settings.lineWidth;
-
+SplitResult SplitAtBreak(SplitText text, const CharClasses& classes, std::int64_t availableWidth,
+                         std::int64_t lineWidth, bool autoIndent) {
   std::int64_t length = 0;
   std::int64_t runEnd = 1;
   for (;;) {
     length = static_cast<std::int64_t>(text.Length());
-    runEnd = settings.autoIndent ? RunEnd(text, classes, lineWidth) : 1;
+    runEnd = autoIndent ? RunEnd(text, classes, lineWidth) : 1;
     // A run that leaves no room for text is dropped, delimiters and all.
     if (availableWidth > runEnd || runEnd == 1) break;
-    text.DropFront(runEnd - 1);
+    DropFront(text, static_cast<std::size_t>(runEnd - 1));
   }
 
   // Backward from the available width; a position past the end counts as a space. The
   // leading blanks are positions 1 to `indent`, the rest of the text follows them.
   std::int64_t cutPosition = 0;
-  const std::int64_t indent = static_cast<std::int64_t>(text.Indent());
+  const std::int64_t indent = static_cast<std::int64_t>(text.indent);
   if (availableWidth > length) {
     cutPosition = availableWidth;
   } else {
     // Over the rest of the text first: position k is rest[k - indent - 1] there.
     const std::int64_t lowest = std::max(runEnd, indent + 1);
     std::int64_t k = availableWidth;
-    const char* rest = text.Rest().data();
+    const char* rest = text.rest;
     auto at = [&](std::int64_t position) { return rest[position - indent - 1]; };
     // Eight positions at a time while all lie above the bound: a break is seldom further
     // back, and one look at eight costs no guess at where it stops.
@@ -90,13 +79,41 @@ void SplitSegment(ListingContext& context, std::string_view head) {
   std::int64_t n = cutPosition > 0 ? cutPosition : availableWidth;
   if (n < runEnd) n = runEnd;
 
-  WriteLeading(context.output, head, text, n);
+  SplitResult result;
+  result.text = text;
+  const std::size_t count = static_cast<std::size_t>(std::min(n, length));
+  result.blanks = std::min(count, text.indent);
+  result.count = count - result.blanks;
   if (length > n) {
-    text.Continue(runEnd - 1, n + 1);
+    result.next = text;
+    DropFront(result.next, static_cast<std::size_t>(n));
+    result.next.indent += static_cast<std::size_t>(runEnd - 1);
+    while (result.next.size > 0 && result.next.rest[result.next.size - 1] == ' ') {
+      --result.next.size;
+    }
+    if (result.next.size == 0) result.next.indent = 0;
   } else {
-    text.Clear();
+    result.next.rest = text.rest + text.size;
   }
-  text.RemoveTrailingSpaces();
+  return result;
+}
+
+CharClasses::CharClasses(const ListingSettings& settings) {
+  for (char c : settings.breakAfterChars) flags_[Index(c)] |= kAfter;
+  for (char c : settings.breakBeforeChars) flags_[Index(c)] |= kBefore | kIndent;
+  flags_[Index('\'')] |= kIndent;
+  flags_[Index(' ')] |= kIndent | kSpace;
+}
+
+void SplitSegment(ListingContext& context, std::string_view head) {
+  LineText& text = context.state.currentText;
+  const std::string_view rest = text.Rest();
+  const SplitResult split =
+      SplitAtBreak({text.Indent(), rest.data(), rest.size()}, context.classes,
+                   context.availableWidth, context.settings.lineWidth, context.settings.autoIndent);
+  context.output.WriteLine(head, split.blanks, std::string_view(split.text.rest, split.count));
+  const std::size_t begin = static_cast<std::size_t>(split.next.rest - text.Data());
+  text.Set(split.next.indent, {begin, begin + split.next.size});
   if (!text.Empty()) context.state.moreToPrint = true;
 }
 

@@ -101,6 +101,17 @@ void ExpandTabs(ListingContext& context) {
     ExpandMarkedTabs(context, tabWidth);
     return;
   }
+  const SplitText expanded = ExpandTabsOf(line, tabWidth, context.scratch);
+  if (expanded.rest == context.scratch.data()) {
+    text.Refer(std::string_view(expanded.rest, expanded.size),
+               context.scratch.data() + context.scratch.size());
+    text.Continue(expanded.indent, 1);
+  } else {
+    text.Continue(expanded.indent, static_cast<std::size_t>(expanded.rest - line.data()) + 1);
+  }
+}
+
+SplitText ExpandTabsOf(std::string_view line, std::size_t tabWidth, std::string& out) {
   std::size_t run = 0;
   std::size_t indent = 0;
   for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
@@ -108,25 +119,20 @@ void ExpandTabs(ListingContext& context) {
   }
   const std::string_view rest = line.substr(run);
   std::size_t tab = rest.find(kTab);
-  if (tab != std::string_view::npos) {
-    // Room for every byte being a tab, made once for the longest line, filled through a
-    // pointer; the text then refers to it.
-    std::string& out = context.scratch;
-    const std::size_t room = rest.size() * std::max<std::size_t>(tabWidth, 1) + kTextRoom;
-    if (out.size() < room) out.resize(room);
-    char* to = out.data();
-    std::size_t copied = 0;
-    for (; tab != std::string_view::npos; tab = rest.find(kTab, copied)) {
-      to = std::copy(rest.data() + copied, rest.data() + tab, to);
-      copied = tab + 1;
-      to = std::fill_n(to, BlanksOfTab(run + tab, line.size(), tabWidth), ' ');
-    }
-    to = std::copy(rest.data() + copied, rest.data() + rest.size(), to);
-    text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())),
-               out.data() + out.size());
-    run = 0;
+  if (tab == std::string_view::npos) return {indent, rest.data(), rest.size()};
+  // Room for every byte being a tab, made once for the longest line, filled through a
+  // pointer; the text then refers to it.
+  const std::size_t room = rest.size() * std::max<std::size_t>(tabWidth, 1) + kTextRoom;
+  if (out.size() < room) out.resize(room);
+  char* to = out.data();
+  std::size_t copied = 0;
+  for (; tab != std::string_view::npos; tab = rest.find(kTab, copied)) {
+    to = std::copy(rest.data() + copied, rest.data() + tab, to);
+    copied = tab + 1;
+    to = std::fill_n(to, BlanksOfTab(run + tab, line.size(), tabWidth), ' ');
   }
-  text.Continue(indent, run + 1);
+  to = std::copy(rest.data() + copied, rest.data() + rest.size(), to);
+  return {indent, out.data(), static_cast<std::size_t>(to - out.data())};
 }
 
 void PrintSourceLine(ListingContext& context) {

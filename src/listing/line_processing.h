@@ -1,6 +1,10 @@
 // One source line printed as one or more listing lines (segments).
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "listing/line_fitting.h"
 #include "listing/listing_context.h"
 
 namespace tav {
@@ -14,5 +18,9 @@ void PrintSourceLine(ListingContext& context);
 // Expands the tabs of `currentText`: a tab becomes `tabWidth` blanks, except that a tab
 // that is the last character (and not the first) is removed.
 void ExpandTabs(ListingContext& context);
+// The same for a line as plain values: its leading blanks and tabs become the indentation
+// count, and a rest that holds tabs is expanded into `out` (made large enough, with
+// kTextRoom after the text), which the result then refers to.
+SplitText ExpandTabsOf(std::string_view line, std::size_t tabWidth, std::string& out);
 
 }  // namespace tav

@@ -84,6 +84,11 @@ class LineText {
     indent_ = 0;
     span_ = span;
   }
+  // Makes the text `indent` blanks, then `span` of the buffer.
+  void Set(std::size_t indent, TextSpan span) {
+    indent_ = indent;
+    span_ = span;
+  }
   // Ends the text before offset `end` of the buffer, keeping its leading blanks.
   void EndRestAt(std::size_t end) { span_.end = end; }
   // Drops the first `count` characters.

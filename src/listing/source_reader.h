@@ -78,14 +78,15 @@ class SourceReader {
   // What was seen of tabs and other control bytes in the line read last, on the way.
   const LineHints& Hints() const { return seen_; }
 
-  // The lean loop's side of the reader (ListUsualLines): hands `take(line, size,
-  // leadingTabs)` each usual line that follows, in place in the block with kTextRoom
-  // readable after it, and stops before the first line that is not usual or that `take`
-  // refuses by returning false; the reader goes on from there as usual. A usual line lies
-  // whole in the block within the next two mark words, ends with the file's decided line
-  // end, holds no byte below 32 but a run of tabs it begins with, and is not the file's
-  // last. Its bounds, positions and marks stay in locals: `take` writes through char
-  // pointers, which the compiler must assume may change any member.
+  // The lean loop's side of the reader (ListUsualLines): hands `take(line, size, tabs)`
+  // each usual line that follows, in place in the block with kTextRoom readable after it,
+  // and stops before the first line that is not usual or that `take` refuses by returning
+  // false; the reader goes on from there as usual. A usual line lies whole in the block,
+  // ends with the file's decided line end, holds no byte below 32 but tabs, and is not the
+  // file's last. `tabs`: 0 for none, n for a line that begins with n tabs and holds no
+  // other, kTabsInside for any other line with tabs. Bounds, position and marks stay in
+  // locals: `take` writes through char pointers, which could change any member.
+  static constexpr std::size_t kTabsInside = ~std::size_t{0};
   template <class Take>
   void TakeUsualLines(Take&& take) {
     if (lineEnds_ == LineEnds::kUndecided) return;
@@ -98,19 +99,36 @@ class SourceReader {
     while (from / kWordBits + 1 < words) {
       const std::size_t w = from / kWordBits;
       const std::size_t offset = from % kWordBits;
-      // The two mark words from `from` on, as one 64-bit look: the line's control bytes
-      // relative to `from` (a line of up to 64 + the rest of the first word).
+      // The 64 bytes from `from` on as one look, from the two mark words they lie in.
       const std::uint64_t control =
           marks[w].control >> offset |
           (offset != 0 ? marks[w + 1].control << (kWordBits - offset) : 0);
-      const std::uint64_t tabs =
+      const std::uint64_t tabMarks =
           marks[w].tab >> offset | (offset != 0 ? marks[w + 1].tab << (kWordBits - offset) : 0);
-      // The leading tabs are a run of ones at bit 0; the line ends at the first control
-      // byte after them, which must be its line end.
-      const int leadingTabs = std::countr_one(tabs);
-      const std::uint64_t rest = leadingTabs == 64 ? 0 : control >> leadingTabs;
-      if (rest == 0) break;
-      const std::size_t at = from + leadingTabs + static_cast<std::size_t>(std::countr_zero(rest));
+      // The line ends at its first byte below 32 that is no tab.
+      const std::uint64_t ends = control & ~tabMarks;
+      std::size_t at = 0;
+      std::uint64_t tabs = 0;
+      bool laterTabs = false;
+      if (ends != 0) [[likely]] {
+        at = from + static_cast<std::size_t>(std::countr_zero(ends));
+        tabs = tabMarks & BeforeEnd(ends);
+      } else {
+        // A longer line: its end in the words after the look.
+        tabs = tabMarks;
+        const std::size_t after = from + kWordBits;
+        std::size_t v = after / kWordBits;
+        const std::uint64_t first = ~std::uint64_t{0} << after % kWordBits;
+        std::uint64_t later = marks[v].control & ~marks[v].tab & first;
+        laterTabs = (marks[v].tab & first & BeforeEnd(later)) != 0;
+        while (later == 0 && ++v < words) {
+          later = marks[v].control & ~marks[v].tab;
+          laterTabs |= (marks[v].tab & BeforeEnd(later)) != 0;
+        }
+        if (later == 0) break;  // the line goes on in the next block
+        at = v * kWordBits + static_cast<std::size_t>(std::countr_zero(later));
+        if (at - from > kLongestLine) break;
+      }
       std::size_t next = at + 1;
       if (block[at] != '\n') {
         if (block[at] != '\r' || next >= size) break;
@@ -122,7 +140,10 @@ class SourceReader {
       }
       // The file's last line, and the one before a Ctrl-Z, go the usual way.
       if (next >= size || block[next] == kCtrlZ) break;
-      if (!take(block + from, at - from, static_cast<std::size_t>(leadingTabs))) break;
+      // Tabs only at the start: a run of ones from bit 0.
+      std::size_t tabsSeen = kTabsInside;
+      if (!laterTabs && (tabs & (tabs + 1)) == 0) tabsSeen = std::countr_one(tabs);
+      if (!take(block + from, at - from, tabsSeen)) break;
       from = next;
     }
     position_ = from;

@@ -3,9 +3,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "listing/line_fitting.h"
+#include "listing/line_processing.h"
 #include "listing/page_header.h"
 
 namespace tav {
+namespace {
+
+// An empty line is listed as one blank; the rest is room to read past it.
+constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
+constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
+
+}  // namespace
 
 void ListUsualLines(ListingContext& context, SourceReader& reader) {
   const ListingSettings& settings = context.settings;
@@ -25,48 +34,78 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   std::int64_t linesOnPage = state.linesOnPage;
   const std::int64_t pageLength = settings.pageLength;
   const std::int64_t levelNumber = state.levelNumber;
-  const std::size_t availableWidth = static_cast<std::size_t>(context.availableWidth);
+  const std::int64_t availableWidth = context.availableWidth;
   const std::size_t tabWidth = static_cast<std::size_t>(settings.tabWidth);
   const bool numbered = settings.showNumbers;
   LineHead& lineHead = context.lineHead;
 
-  reader.TakeUsualLines([&](const char* line, std::size_t size, std::size_t leadingTabs) {
-    while (size > 0 && line[size - 1] == ' ') --size;
-    if (size == 0) return false;  // listed as one blank, the whole way
-    // A line indented by tabs alone: the tabs and the blanks after them become the
-    // indentation count, as ExpandTabs makes it. A line of tabs only goes the whole way.
-    std::size_t blanks = 0;
-    if (leadingTabs > 0) {
-      if (leadingTabs >= size) return false;
-      blanks = leadingTabs * tabWidth;
-      line += leadingTabs;
-      size -= leadingTabs;
-      for (; *line == ' '; ++line, --size) ++blanks;
+  const CharClasses& classes = context.classes;
+  const std::int64_t lineWidth = settings.lineWidth;
+  const bool autoIndent = settings.autoIndent;
+
+  // One listing line: in the lent buffer from the local cursor, or through the channel
+  // when the buffer is full.
+  auto put = [&](std::string_view head, std::size_t blanks, std::string_view text) {
+    if (OutputChannel::LineFits(to, limit, head.size(), blanks, text.size())) [[likely]] {
+      to = output.CopyLine(to, head, blanks, text);
+    } else {
+      output.ReturnLent(to);
+      output.WriteLine(head, blanks, text);
+      to = output.LentNext();
     }
-    if (blanks + size >= availableWidth) return false;  // to be split
+  };
+  // The line counted on the page, after the page header when one is due.
+  auto countOnPage = [&] {
     if (linesOnPage < pageLength) [[likely]] {
       ++linesOnPage;
     } else {
-      // The page header, out of line and through the channel's own cursor.
+      // Out of line, through the channel's own cursor.
       output.ReturnLent(to);
       state.linesOnPage = linesOnPage;
       PrintPageHeader(context);
       to = output.LentNext();
       linesOnPage = state.linesOnPage;
     }
-    std::string_view head = lineHead.Continued();
-    if (numbered) head = lineHead.Numbered(lineNumber + 1, levelNumber);
-    const std::string_view text(line, size);
-    if (OutputChannel::LineFits(to, limit, head.size(), blanks, size)) [[likely]] {
-      to = output.CopyLine(to, head, blanks, text);
-    } else {
-      // A full buffer: the channel delivers it on the way.
-      output.ReturnLent(to);
-      output.WriteLine(head, blanks, text);
-      to = output.LentNext();
+  };
+
+  reader.TakeUsualLines([&](const char* line, std::size_t size, std::size_t leadingTabs) {
+    while (size > 0 && line[size - 1] == ' ') --size;
+    SplitText text{0, line, size};
+    if (size == 0) {
+      text = {0, kBlankLine.data(), kBlankLine.size()};  // an empty line is one blank
+    } else if (leadingTabs == SourceReader::kTabsInside) {
+      text = ExpandTabsOf(std::string_view(line, size), tabWidth, context.scratch);
+      if (text.Length() == 0) return false;  // tabs that vanish: the whole way
+    } else if (leadingTabs > 0) {
+      // A line indented by tabs alone: the tabs and the blanks after them become the
+      // indentation count, as ExpandTabs makes it. A line of tabs only goes the whole way.
+      if (leadingTabs >= size) return false;
+      text.indent = leadingTabs * tabWidth;
+      text.rest += leadingTabs;
+      text.size -= leadingTabs;
+      for (; *text.rest == ' '; ++text.rest, --text.size) ++text.indent;
     }
     ++lineNumber;
-    if (numbered) lineHead.CountUp();
+    // The first listing line has the number head, a long line's others the continuation.
+    const std::string_view firstHead =
+        numbered ? lineHead.Numbered(lineNumber, levelNumber) : lineHead.Continued();
+    for (bool first = true;; first = false) {
+      countOnPage();
+      const std::string_view head = first ? firstHead : lineHead.Continued();
+      bool done = true;
+      if (static_cast<std::int64_t>(text.Length()) < availableWidth) [[likely]] {
+        put(head, text.indent, std::string_view(text.rest, text.size));
+      } else {
+        const SplitResult split =
+            SplitAtBreak(text, classes, availableWidth, lineWidth, autoIndent);
+        put(head, split.blanks, std::string_view(split.text.rest, split.count));
+        text = split.next;
+        done = text.Length() == 0;
+      }
+      // Counted up once the head is copied, ready for the next line.
+      if (first && numbered) lineHead.CountUp();
+      if (done) break;
+    }
     return true;
   });
 

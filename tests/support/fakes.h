@@ -28,6 +28,40 @@ class CollectingChannel final : public OutputChannel {
   std::string& bytes_;
 };
 
+// Collects the listing as CollectingChannel does, but lends the engine a buffer of
+// `size` bytes as the printer does, so that the engine's buffered paths run; a full buffer
+// and the flush move its bytes on.
+class LendingChannel final : public OutputChannel {
+ public:
+  LendingChannel(std::string& bytes, std::size_t size)
+      : bytes_(bytes), buffer_(std::make_unique<char[]>(size)), size_(size) {
+    SetBuffer(buffer_.get(), buffer_.get() + size_, "\n");
+  }
+  // Like the printer on a failure stop: what was listed still arrives.
+  ~LendingChannel() override { Flush(); }
+  void Put(std::string_view text) override {
+    Flush();
+    bytes_.append(text);
+  }
+  void PutLineEnd() override {
+    Flush();
+    bytes_ += '\n';
+  }
+  void Flush() override {
+    bytes_.append(buffer_.get(), static_cast<std::size_t>(BufferNext() - buffer_.get()));
+    SetBufferNext(buffer_.get());
+  }
+  void Close() override {
+    Flush();
+    bytes_ += "<closed>";
+  }
+
+ private:
+  std::string& bytes_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_;
+};
+
 // Records console text; "\r" line ends become "\n", the pause shows as "<pause>".
 class RecordingConsole final : public Console {
  public:
@@ -115,6 +149,7 @@ class MemoryDevices final : public Devices {
   std::map<std::string, std::string> files;
   FileStamp stamp{12, 21, 1991, 17, 33, 0};
   std::size_t chunk = 1 << 16;  // how much each read returns
+  std::size_t lentBuffer = 0;   // when not 0, the channel lends a buffer this large
   std::string listing;
   std::string openedDevice;
   int openedWidth = 0;
@@ -128,6 +163,7 @@ class MemoryDevices final : public Devices {
                                              const InputFile&) override {
     openedDevice = std::string(device);
     openedWidth = width;
+    if (lentBuffer != 0) return std::make_unique<LendingChannel>(listing, lentBuffer);
     return std::make_unique<CollectingChannel>(listing);
   }
 };

@@ -1,0 +1,158 @@
+// The lean loop for usual lines (ListUsualLines) runs only when the channel lends a
+// buffer: every listing through such a channel must equal the listing through one that
+// takes each write apart, which goes the whole way for every line.
+#include "listing/usual_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "listing/listing_run.h"
+#include "support/fakes.h"
+
+namespace tav::testing {
+namespace {
+
+std::string ListThrough(const std::string& bytes, const ListingSettings& settings,
+                        std::size_t lentBuffer, std::size_t chunk) {
+  FakePlatform platform;
+  platform.devices.files["test.bas"] = bytes;
+  platform.devices.chunk = chunk;
+  platform.devices.lentBuffer = lentBuffer;
+  ListingState state;
+  ListingServices services{platform.console, platform.clock, platform.devices};
+  try {
+    RunListing("TEST.BAS", "test.bas", settings, state, services);
+  } catch (const Failure& failure) {
+    return platform.devices.listing + "<failed: " + failure.message + ">";
+  }
+  return platform.devices.listing;
+}
+
+// Lines of every kind the loop takes or hands back: short and long, indented by blanks, by
+// tabs alone (also 64 blanks deep and more), tabs inside and last, empty, blanks or tabs
+// only, form feeds, NUL, Ctrl-Z-free; `lineEnd` after each.
+std::string MixedLines(std::string_view lineEnd, int count) {
+  std::uint64_t state = 2463534242;
+  auto below = [&](std::uint64_t n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state % n;
+  };
+  static const std::string_view kPieces[] = {"PRINT ", "X$", "; ",   "(A+B)", "\"HI, YOU\"",
+                                             "->",     "'",  "*p++", "{",     "}",
+                                             ", ",     "  ", "-",    "=",     "ab"};
+  std::string text;
+  for (int n = 0; n < count; ++n) {
+    std::string line;
+    switch (below(16)) {
+      case 0:
+        break;  // empty
+      case 1:
+        line = "   ";
+        break;  // blanks only
+      case 2:
+        line = "\t\t";
+        break;  // tabs only
+      case 3:
+        line.assign(below(4) + 1, '\t');
+        break;  // more tabs only
+      case 4:
+        line.assign(66 + below(40), ' ');
+        break;  // deep blanks, then text below
+      case 5:
+        line.assign(33 + below(3), '\t');
+        break;  // deep tabs, then text below
+      case 6:
+        line = "\t  ";
+        break;  // a tab, then blanks
+      default:
+        break;
+    }
+    const std::size_t length = below(5) == 0 ? 70 + below(200) : below(60);
+    const std::size_t target = line.size() + length;
+    while (line.size() < target) {
+      line += kPieces[below(std::size(kPieces))];
+      if (below(30) == 0) line += '\t';
+    }
+    if (below(3) == 0) line += "  ";  // trailing blanks
+    if (below(40) == 0) line += '\t';
+    if (below(300) == 0) line.insert(below(line.size() + 1), 1, '\f');
+    if (below(500) == 0) line.insert(below(line.size() + 1), 1, '\0');
+    if (below(500) == 0) line.insert(below(line.size() + 1), 1, '\r');
+    text += line;
+    text += lineEnd;
+  }
+  return text;
+}
+
+struct Variant {
+  const char* name;
+  ListingSettings settings;
+};
+
+std::vector<Variant> Variants() {
+  ListingSettings printer;
+  printer.outputDevice = kPrinterDevice;
+  printer.leftMargin = 10;
+  printer.pageLength = 55;
+  ListingSettings wide = printer;
+  wide.lineWidth = 132;
+  wide.pageLength = 66;
+  wide.showNumbers = false;
+  SelectCLanguage(wide);
+  ListingSettings plain = printer;
+  plain.autoIndent = false;
+  plain.tabWidth = 8;
+  plain.leftMargin = 0;
+  ListingSettings narrow = printer;
+  narrow.lineWidth = 30;
+  narrow.pageLength = 10;
+  narrow.tabWidth = 0;
+  return {{"printer", printer},
+          {"wide C, no numbers", wide},
+          {"no auto-indent, tab 8", plain},
+          {"narrow, tab 0", narrow},
+          {"screen", ListingSettings{}}};
+}
+
+TEST(UsualLinesTest, ListsEveryKindOfLineAsTheWholePathDoes) {
+  for (std::string_view lineEnd : {"\n", "\r\n", "\r"}) {
+    const std::string input = MixedLines(lineEnd, 3000);
+    for (const Variant& variant : Variants()) {
+      for (std::size_t chunk : {std::size_t{1} << 16, std::size_t{4093}}) {
+        SCOPED_TRACE(std::string(variant.name) + ", line end " + std::to_string(lineEnd.size()) +
+                     ", chunk " + std::to_string(chunk));
+        const std::string whole = ListThrough(input, variant.settings, 0, chunk);
+        ASSERT_EQ(ListThrough(input, variant.settings, 1 << 16, chunk), whole);
+        // A small buffer: lines meet its end all the time.
+        ASSERT_EQ(ListThrough(input, variant.settings, 300, chunk), whole);
+      }
+    }
+  }
+}
+
+TEST(UsualLinesTest, StopsAtTheFileEndAndAtCtrlZ) {
+  for (const std::string& input :
+       {std::string("10 A\n20 B\n30 C"), std::string("10 A\n20 B\n\x1a 30 C\n40 D\n"),
+        std::string("10 A\n20 B\n\x1a"), std::string("10 A\r\n20 B\r\n   \r\n"),
+        std::string("\t\n\t\n"), std::string("A\rB\rC\r\x1a")}) {
+    SCOPED_TRACE(input);
+    for (const Variant& variant : Variants()) {
+      EXPECT_EQ(ListThrough(input, variant.settings, 1 << 16, 1 << 16),
+                ListThrough(input, variant.settings, 0, 1 << 16));
+    }
+  }
+}
+
+TEST(UsualLinesTest, ALineTooLongFailsAsOnTheWholePath) {
+  const std::string input = "10 A\n" + std::string(40000, 'X') + "\n20 B\n";
+  const std::string whole = ListThrough(input, Variants()[0].settings, 0, 1 << 16);
+  EXPECT_NE(whole.find("<failed: Illegal function call>"), std::string::npos);
+  EXPECT_EQ(ListThrough(input, Variants()[0].settings, 1 << 16, 1 << 16), whole);
+}
+
+}  // namespace
+}  // namespace tav::testing
