@@ -1,6 +1,7 @@
 // One source line printed as one or more listing lines (segments).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,10 @@ void ExpandTabs(ListingContext& context);
 // count, and a rest that holds tabs is expanded into `out` (made large enough, with
 // kTextRoom after the text), which the result then refers to.
 SplitText ExpandTabsOf(std::string_view line, std::size_t tabWidth, std::string& out);
+// The same for a line of up to 63 bytes whose tabs are the bits of `tabMask`, with kTextRoom
+// readable after it, for a tab width of up to 16: by fixed-size moves, from tab to tab.
+SplitText ExpandMarkedTabsOf(std::string_view line, std::uint64_t tabMask, std::size_t tabWidth,
+                             std::string& out);
+inline constexpr std::size_t kWidestMarkedTab = 16;
 
 }  // namespace tav

@@ -78,14 +78,15 @@ class SourceReader {
   // What was seen of tabs and other control bytes in the line read last, on the way.
   const LineHints& Hints() const { return seen_; }
 
-  // The lean loop's side of the reader (ListUsualLines): hands `take(line, size, tabs)`
+  // The lean loop's side of the reader (ListUsualLines): hands `take(line, size, tabs, tabMask)`
   // each usual line that follows, in place in the block with kTextRoom readable after it,
   // and stops before the first line that is not usual or that `take` refuses by returning
   // false; the reader goes on from there as usual. A usual line lies whole in the block,
   // ends with the file's decided line end, holds no byte below 32 but tabs, and is not the
   // file's last. `tabs`: 0 for none, n for a line that begins with n tabs and holds no
-  // other, kTabsInside for any other line with tabs. Bounds, position and marks stay in
-  // locals: `take` writes through char pointers, which could change any member.
+  // other, kTabsInside for any other line with tabs; `tabMask` has bit i set for each tab
+  // at byte i of a line of up to 63 bytes, and is 0 for a longer line. Bounds, position and marks
+  // stay in locals: `take` writes through char pointers, which could change any member.
   static constexpr std::size_t kTabsInside = ~std::size_t{0};
   template <class Take>
   void TakeUsualLines(Take&& take) {
@@ -143,7 +144,9 @@ class SourceReader {
       // Tabs only at the start: a run of ones from bit 0.
       std::size_t tabsSeen = kTabsInside;
       if (!laterTabs && (tabs & (tabs + 1)) == 0) tabsSeen = std::countr_one(tabs);
-      if (!take(block + from, at - from, tabsSeen)) break;
+      // A line within the first look has all its tabs in `tabs`: bit i for byte i.
+      const std::uint64_t tabMask = ends != 0 ? tabs : 0;
+      if (!take(block + from, at - from, tabsSeen, tabMask)) break;
       from = next;
     }
     position_ = from;

@@ -68,13 +68,17 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
     }
   };
 
-  reader.TakeUsualLines([&](const char* line, std::size_t size, std::size_t leadingTabs) {
+  reader.TakeUsualLines([&](const char* line, std::size_t size, std::size_t leadingTabs,
+                            std::uint64_t tabMask) {
     while (size > 0 && line[size - 1] == ' ') --size;
     SplitText text{0, line, size};
     if (size == 0) {
       text = {0, kBlankLine.data(), kBlankLine.size()};  // an empty line is one blank
     } else if (leadingTabs == SourceReader::kTabsInside) {
-      text = ExpandTabsOf(std::string_view(line, size), tabWidth, context.scratch);
+      text =
+          tabMask != 0 && tabWidth <= kWidestMarkedTab
+              ? ExpandMarkedTabsOf(std::string_view(line, size), tabMask, tabWidth, context.scratch)
+              : ExpandTabsOf(std::string_view(line, size), tabWidth, context.scratch);
       if (text.Length() == 0) return false;  // tabs that vanish: the whole way
     } else if (leadingTabs > 0) {
       // A line indented by tabs alone: the tabs and the blanks after them become the
