@@ -178,6 +178,27 @@ void BM_ReadLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same through the lean loop's reader (TakeUsualLines), each line taken as it is.
+void BM_TakeUsualLines(benchmark::State& state) {
+  const std::string& input = Input(state.range(0));
+  for (auto _ : state) {
+    MemoryFile file(input);
+    SourceReader reader(file);
+    std::size_t bytes = 0;
+    while (reader.ReadLine()) {
+      bytes += reader.Line().size();
+      if (reader.AtEnd()) break;
+      reader.TakeUsualLines([&](const char*, std::size_t size, std::size_t, std::uint64_t) {
+        bytes += size;
+        return true;
+      });
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(BM_TakeUsualLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The lines longer than a listing line, fitted and split into listing lines.
 void BM_SplitLongLines(benchmark::State& state) {
   std::vector<std::string> lines;

@@ -25,9 +25,18 @@ std::int64_t RunEnd(const SplitText& text, const CharClasses& classes, std::int6
   const std::int64_t indent = static_cast<std::int64_t>(text.indent);
   if (indent + 1 >= lineWidth) return lineWidth;
   const std::int64_t limit = std::min(static_cast<std::int64_t>(text.size), lineWidth - 1 - indent);
+  // Eight bytes at a time, the run a count of trailing ones: the run is short, and one
+  // look at eight costs no branch at each byte. Bytes past the text (it has kTextRoom
+  // after it) only ever lengthen a run that `limit` then cuts.
   std::int64_t i = 0;
-  while (i < limit && classes.Indentation(text.rest[i])) ++i;
-  return indent + 1 + i;
+  while (i < limit) {
+    unsigned run = 0;
+    for (int j = 0; j < 8; ++j) run |= unsigned{classes.Indentation(text.rest[i + j])} << j;
+    const int ones = std::countr_one(run);
+    i += ones;
+    if (ones < 8) break;
+  }
+  return indent + 1 + std::min(i, limit);
 }
 
 }  // namespace
@@ -58,19 +67,20 @@ SplitResult SplitAtBreak(SplitText text, const CharClasses& classes, std::int64_
     auto at = [&](std::int64_t position) { return rest[position - indent - 1]; };
     // Eight positions at a time while all lie above the bound: a break is seldom further
     // back, and one look at eight costs no guess at where it stops.
+    bool found = false;
     while (k - 7 >= lowest) {
       const char* c = rest + (k - indent - 1);
       unsigned breaks = 0;
       for (int i = 0; i < 8; ++i) breaks |= unsigned{classes.Breaks(c[-i])} << i;
       if (breaks != 0) {
         k -= std::countr_zero(breaks);
+        found = true;
         break;
       }
       k -= 8;
     }
-    if (k >= lowest) {
-      while (!classes.Breaks(at(k)) && --k >= lowest) {
-      }
+    if (!found) {
+      while (k >= lowest && !classes.Breaks(at(k))) --k;
     }
     if (k >= lowest) cutPosition = at(k) == ' ' || classes.BreakAfter(at(k)) ? k : k - 1;
     // Then a blank of the leading blanks, if the run leaves one.
