@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -206,8 +207,14 @@ class ListingDevices final : public Devices {
   std::string printed_;
 };
 
+// The corpus beside the checkout (TAV_CORPUS names another place); empty when absent.
+std::string CorpusDir() {
+  const char* env = std::getenv("TAV_CORPUS");
+  return env != nullptr && *env != '\0' ? env : TAV_CORPUS_DIR;
+}
+
 std::string ReadCorpus(const std::string& name) {
-  std::ifstream in(std::string(TAV_CORPUS_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(CorpusDir() + "/" + name, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -236,7 +243,7 @@ TEST(TerminalRenderTest, WholeListingsMatchTheModel) {
     for (const char* name : files) {
       SCOPED_TRACE(SetupName(setup) + " " + name);
       std::string file = ReadCorpus(name);
-      if (file.empty()) GTEST_SKIP() << "corpus not found at " << TAV_CORPUS_DIR;
+      if (file.empty()) GTEST_SKIP() << "skipped: corpus not found at " << CorpusDir();
       int pauses = 0;
       List(setup, file, ListingSettings{}, &pauses);
       EXPECT_GT(pauses, 2);
