@@ -137,6 +137,51 @@ TEST(FailuresTest, PromptReadsTheReplyFromRedirectedInput) {
   EXPECT_NE(cut.output.find("--> ok.b" + Report("Input past end of file")), std::string::npos);
 }
 
+// The reply rules of the prompt, replies read from redirected input: a quoted name ends at
+// its closing quote and only blanks may follow; an unquoted one ends at a comma and nothing
+// may follow that; an empty value is the help screen.
+TEST(FailuresTest, PromptRepliesByTheQuoteAndCommaRules) {
+  TempDir dir;
+  dir.Write("ok.bas", "10 END\r\n");
+  const std::string ask = "Enter path and name of the file to be listed, return for Help.\r\n--> ";
+  const std::string listed = "OK.BAS  12-22-1991 09:05:07\r\nPrint of file OK.BAS is complete.";
+  const std::string redo = "\r\n\r\nRedo from start\r\n--> ok.bas\r\n" + listed;
+  struct Row {
+    const char* name;
+    std::string input;
+    std::string expected;  // the output from the prompt on
+    int exitCode = 0;
+  } rows[] = {
+      {"plain name", "ok.bas\r\n", ask + "ok.bas\r\n" + listed},
+      {"blanks around it", "   ok.bas   \n", ask + "   ok.bas   \r\n" + listed},
+      {"quoted", "\"ok.bas\"\r\n", ask + "\"ok.bas\"\r\n" + listed},
+      {"quoted, blanks after", "  \"ok.bas\"   \r\n", ask + "  \"ok.bas\"   \r\n" + listed},
+      {"quote never closed", "\"ok.bas\r\n", ask + "\"ok.bas\r\n" + listed},
+      {"text after the closing quote", "\"ok.bas\"x\r\nok.bas\r\n", ask + "\"ok.bas\"x" + redo},
+      {"a comma", "ok.bas,\r\nok.bas\r\n", ask + "ok.bas," + redo},
+      {"text after a comma", "ok.bas,x\r\nok.bas\r\n", ask + "ok.bas,x" + redo},
+      {"a comma inside quotes is the name's", "\"ok,bas\"\r\n",
+       ask + "\"ok,bas\"\r\nOK,BAS  12-22-1991 09:05:07\r\n\r\nFile not found", 255},
+      {"an empty quoted name is the help", "\"\"\r\nx",
+       ask + "\"\"\r\n-----------------------HELP TAV Source Lister"},
+      {"blanks only is the help", "   \r\nx",
+       ask + "   \r\n-----------------------HELP TAV Source Lister"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProgramRun run;
+    run.input = row.input;
+    run.arguments = {"/p"};
+    run.workingDirectory = dir.path();
+    run.environment = {"TAV_LST_PRN=" + dir.path() + "/p.prn"};
+    ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitCode, row.exitCode);
+    std::size_t at = result.output.find("Enter path");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.substr(at, row.expected.size()), row.expected);
+  }
+}
+
 std::string Upper(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
