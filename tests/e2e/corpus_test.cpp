@@ -53,26 +53,23 @@ struct ModelSettings {
   bool showNumbers = true, autoIndent = true, cLanguage = false;
 };
 
-// Splits the file into lines: Ctrl-Z ends it, NUL is dropped; the first line end decides
-// the rule: a lone LF first, every LF ends a line (a CR just before it belongs to it) and a
-// lone CR is text; a CR first, a CR ends a line (an LF just after it belongs to it) and an
-// LF elsewhere, with a CR just after that LF, is text. A last line without an end counts.
+// Splits the file into lines: Ctrl-Z ends it, NUL is dropped; every LF ends a line (a CR
+// just before it belongs to that line end); a CR that no LF follows ends a line only in a
+// file whose first line end is such a lone CR, and is text elsewhere. A last line without
+// a line end counts.
 std::vector<std::string> ModelLines(std::string bytes) {
   bytes = bytes.substr(0, bytes.find('\x1a'));
   bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
   std::size_t first = bytes.find_first_of("\r\n");
-  bool lfFile = first != std::string::npos && bytes[first] == '\n';
+  bool loneCrFile = first != std::string::npos && bytes[first] == '\r' &&
+                    (first + 1 == bytes.size() || bytes[first + 1] != '\n');
   std::vector<std::string> lines;
   std::string line;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     char c = bytes[i];
-    if (lfFile && c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-    } else if (!lfFile && c == '\r' &&
-               !(i > 0 && bytes[i - 1] == '\n' && !line.empty() && line.back() == '\n')) {
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    bool crLf = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+    if (c == '\n' || crLf || (c == '\r' && loneCrFile)) {
+      if (crLf) ++i;
       lines.push_back(line);
       line.clear();
     } else {
