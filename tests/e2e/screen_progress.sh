@@ -48,7 +48,7 @@ PIC
   echo "== the terminal is not slowed by the count at ${1}x$2"
   PRELUDE="sleep 0.3" start "$1" "$2" "TAV_LST_PRN=$T/huge.out" -- huge.bas /p
   tm pipe-pane -t app -o "cat >'$T/sent'"
-  wait_for 'is complete' 60
+  wait_for 'is complete' 30
   expect_end 0
   sent=$(stat -c %s "$T/sent")
   printed=$(grep -c 'PRINT' "$T/huge.out" || true)
