@@ -14,6 +14,7 @@
 
 #include "platform/failure.h"
 #include "posix/io/fd_writer.h"
+#include "posix/screen/locale_encoding.h"
 
 namespace tav {
 namespace {

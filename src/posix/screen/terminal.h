@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "posix/screen/plain_renderer.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/screen_renderer.h"
+#include "posix/screen/terminal_capabilities.h"
 
 namespace tav {
 
