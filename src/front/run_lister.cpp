@@ -63,7 +63,11 @@ int StopOnFailure(const Failure& failure, Services& services) {
 int RunLister(const std::vector<std::string>& arguments, Services& services) {
   try {
     try {
-      Run(arguments, services);
+      try {
+        Run(arguments, services);
+      } catch (const BreakAtPause&) {
+        EndByBreak(services);
+      }
     } catch (const EndProgram& end) {
       services.console.Flush();
       return end.exitCode;

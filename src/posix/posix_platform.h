@@ -1,5 +1,5 @@
 // The POSIX platform: the console, keyboard, clock and devices of one run, and the
-// process settings (signals, terminal modes) that are restored when it ends.
+// process settings (signals, the terminal) that are restored when it ends.
 #pragma once
 
 #include <memory>
@@ -9,11 +9,18 @@
 
 namespace tav {
 
+class Terminal;
+class RunSignals;
+
 class PosixDevices final : public Devices {
  public:
+  explicit PosixDevices(Terminal& terminal) : terminal_(terminal) {}
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override;
   std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
                                              std::string_view title) override;
+
+ private:
+  Terminal& terminal_;
 };
 
 class PosixPlatform {
@@ -26,12 +33,13 @@ class PosixPlatform {
   Services& services() { return *services_; }
 
  private:
-  struct Signals;
-  std::unique_ptr<Signals> signals_;
+  // In order of construction; each is torn down before those it uses.
+  std::unique_ptr<RunSignals> signals_;
+  std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Console> console_;
   PosixClock clock_;
-  PosixDevices devices_;
+  std::unique_ptr<PosixDevices> devices_;
   std::unique_ptr<Services> services_;
 };
 

@@ -20,8 +20,9 @@ void StreamConsole::Write(std::string_view text) {
 
 void StreamConsole::PauseScreen() {
   Write("Press any key to continue . . .");
-  keyboard_.WaitKey();
+  int key = keyboard_.WaitKey();
   LineBreak();
+  if (key == kKeyBreak) throw BreakAtPause{};
 }
 
 void StreamConsole::Flush() {

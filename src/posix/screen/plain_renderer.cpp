@@ -1,5 +1,7 @@
 #include "posix/screen/plain_renderer.h"
 
+#include <utility>
+
 #include "posix/screen/cp437.h"
 #include "posix/screen/screen_model.h"
 
@@ -82,6 +84,18 @@ void PlainRenderer::EndRow(std::string& out) {
   row_.clear();
   shown_.clear();
   column_ = 0;
+}
+
+void PlainRenderer::Continue(std::string row, int column, bool shown) {
+  row_ = std::move(row);
+  shown_ = shown ? row_ : std::string();
+  column_ = column;
+}
+
+void PlainRenderer::Suspend(std::string& out) {
+  Render(out);
+  if (!row_.empty() || column_ > 0) out += "\r\n";
+  shown_.clear();
 }
 
 }  // namespace tav

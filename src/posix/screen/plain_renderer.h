@@ -17,6 +17,11 @@ class PlainRenderer {
   void MoveToColumn(int column) { column_ = column - 1; }
   // Sends the row's changes.
   void Render(std::string& out);
+  // Goes on with `row` as the row being written and the cursor at `column` (0-based);
+  // `shown` when the terminal shows the row already.
+  void Continue(std::string row, int column, bool shown);
+  // Before a stop: the row sent and ended; after it the row is sent again.
+  void Suspend(std::string& out);
 
  private:
   void EndRow(std::string& out);

@@ -28,8 +28,9 @@ void ScreenConsole::MoveCursorHidden(CursorPosition position) {
 
 void ScreenConsole::PauseScreen() {
   Write("Press any key to continue . . .");
-  keyboard_.WaitKey();
+  int key = keyboard_.WaitKey();
   LineBreak();
+  if (key == kKeyBreak) throw BreakAtPause{};
 }
 
 }  // namespace tav

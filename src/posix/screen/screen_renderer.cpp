@@ -20,25 +20,34 @@ ScreenRenderer::ScreenRenderer(const TerminalCapabilities& capabilities, bool ut
   for (auto& row : shown_) row.fill(kUnknown);
 }
 
-CursorPosition ScreenRenderer::Start(CursorPosition terminalCursor, std::string& out) {
-  int row = std::clamp(terminalCursor.row, 1, caps_.height);
-  int column = std::clamp(terminalCursor.column, 1, kColumns);
+void ScreenRenderer::TakeTerminal(std::string& out) {
   if (caps_.autoMargin && !caps_.eatsNewline && !caps_.marginsOff.empty()) {
     out += caps_.marginsOff;
     marginsOff_ = true;
   }
   if (caps_.height > kRows) {
-    if (row > kRows) {
-      // Scroll what the user has on the screen up, so the cursor's row becomes row 24.
-      out += caps_.Goto(caps_.height, 1);
-      out.append(static_cast<std::size_t>(row - kRows), '\n');
-      row = kRows;
-    }
     out += caps_.Region(1, kRows);
     region_ = true;
   }
   row_ = column_ = 0;
+}
+
+CursorPosition ScreenRenderer::Start(CursorPosition terminalCursor, std::string& out) {
+  int row = std::clamp(terminalCursor.row, 1, caps_.height);
+  int column = std::clamp(terminalCursor.column, 1, kColumns);
+  if (caps_.height > kRows && row > kRows) {
+    // Scroll what the user has on the screen up, so the cursor's row becomes row 24.
+    out += caps_.Goto(caps_.height, 1);
+    out.append(static_cast<std::size_t>(row - kRows), '\n');
+    row = kRows;
+  }
+  TakeTerminal(out);
   return {row, column};
+}
+
+void ScreenRenderer::Restart(std::string& out) {
+  TakeTerminal(out);
+  ClearScreen(out);
 }
 
 void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
@@ -157,20 +166,26 @@ void ScreenRenderer::ClearScreen(std::string& out) {
 void ScreenRenderer::Finish(const ScreenModel& model, std::string& out) {
   if (region_) {
     out += caps_.Region(1, caps_.height);
+    region_ = false;
     row_ = column_ = 0;
   }
   if (marginsOff_) out += caps_.marginsOn;
+  marginsOff_ = false;
   if (!cursorVisible_) out += caps_.showCursor;
+  cursorVisible_ = true;
   CursorPosition cursor = model.Cursor();
   MoveTo(cursor.row, cursor.column, out);
 }
 
-std::string ScreenRenderer::EmergencyRestore(bool cursorHidden) const {
-  std::string out;
+void ScreenRenderer::Leave(std::string& out) {
+  // Setting a region homes the cursor on most terminals: it is saved around that.
   if (region_) out += caps_.saveCursor + caps_.Region(1, caps_.height) + caps_.restoreCursor;
+  region_ = false;
   if (marginsOff_) out += caps_.marginsOn;
-  if (cursorHidden) out += caps_.showCursor;
-  return out;
+  marginsOff_ = false;
+  if (!cursorVisible_) out += caps_.showCursor;
+  cursorVisible_ = true;
+  row_ = column_ = 0;
 }
 
 }  // namespace tav

@@ -23,18 +23,23 @@ class ScreenRenderer {
   // Brings the terminal up to the model, then forgets the model's changes.
   void Render(ScreenModel& model, std::string& out);
   // The last output: scroll region, margins and cursor visibility as they were, the
-  // cursor at the model's cursor.
+  // cursor at the model's cursor. Also before a stop.
   void Finish(const ScreenModel& model, std::string& out);
+  // The same where the terminal's cursor stays (the terminal became too small for the
+  // screen): scroll region, margins and cursor visibility as they were.
+  void Leave(std::string& out);
+  // Takes the terminal again after Finish or Leave, or for the first time when the
+  // terminal was too small at Start: margins and scroll region set, the screen cleared;
+  // the caller marks the whole model changed.
+  void Restart(std::string& out);
   // The terminal changed its size (the capabilities hold the new one): the scroll region
   // is set for it and the screen cleared; the caller marks the whole model changed.
   void Resize(std::string& out);
-  // What Finish writes when it cannot know the cursor (a signal): saves and restores
-  // the cursor around the region reset.
-  std::string EmergencyRestore(bool cursorHidden) const;
 
  private:
   static constexpr int kUnknown = 0x100;  // a cell whose content is not known
 
+  void TakeTerminal(std::string& out);  // margins and scroll region for the run
   void MoveTo(int row, int column, std::string& out);
   void ClearScreen(std::string& out);
   void DrawRow(const ScreenModel& model, int row, int first, int last, std::string& out);
