@@ -96,7 +96,7 @@ for how in Ctrl-Z SIGTSTP; do
     wait_for 'Press any key'
     key x
     wait_for 'LINE 16$'
-    if [ "$how" = Ctrl-Z ]; then key C-z; else kill -TSTP "$(pgrep -nx "$(basename "$TAV_LST")")"; fi
+    if [ "$how" = Ctrl-Z ]; then key C-z; else kill -TSTP "$(program_pid)"; fi
     stopped "$how"
     wait_for 'LINE 16$'
     # the picture again, and the modes taken again: one key, unechoed, turns the page
@@ -117,7 +117,7 @@ printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
 wait_for 'Press any key'
 key x
 sleep 0.3 # the program now waits in a read of the FIFO
-kill -TSTP "$(pgrep -nx "$(basename "$TAV_LST")")"
+kill -TSTP "$(program_pid)"
 stopped "SIGTSTP in a read"
 wait_for '1  0: 10 REM ONE'
 printf '30 REM THREE\r\n' >&3
