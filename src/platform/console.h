@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/keyboard.h"
+
 namespace tav {
 
 // Thrown by PauseScreen when the break key (Ctrl-C) answered it; RunLister then ends the
@@ -47,6 +49,15 @@ class Console {
   virtual void Flush() = 0;
   // The same, for the failure report itself: errors are ignored.
   virtual void FlushQuietly() noexcept = 0;
+
+ protected:
+  // The pause of a console whose key comes from `keyboard`.
+  void PauseFor(Keyboard& keyboard) {
+    Write("Press any key to continue . . .");
+    int key = keyboard.WaitKey();
+    LineBreak();
+    if (key == kKeyBreak) throw BreakAtPause{};
+  }
 };
 
 }  // namespace tav

@@ -1,5 +1,7 @@
 #include "posix/posix_platform.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -7,9 +9,11 @@
 
 #include "platform/failure.h"
 #include "posix/io/input_file.h"
+#include "posix/io/os_error.h"
 #include "posix/io/run_signals.h"
 #include "posix/io/stream_console.h"
 #include "posix/io/stream_keyboard.h"
+#include "posix/keyboard_choice.h"
 #include "posix/printer/printer_file.h"
 #include "posix/printer/printer_spooler.h"
 #include "posix/screen/screen_channel.h"
@@ -55,8 +59,15 @@ class RedirectedConsole final : public Console {
 
 }  // namespace
 
+PosixDevices::~PosixDevices() {
+  if (printerFd_ >= 0) close(printerFd_);
+}
+
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
-  return OpenInputFile(name);
+  bool readsStandardInput = false;
+  std::unique_ptr<InputFile> file = OpenInputFile(name, &readsStandardInput);
+  if (readsStandardInput && standardInputListed_) standardInputListed_();
+  return file;
 }
 
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
@@ -66,7 +77,15 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view device
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
   const char* path = getenv(kPrinterVariable);
-  if (path != nullptr && *path != '\0') return OpenPrinterFile(path);
+  if (path != nullptr && *path != '\0') {
+    // Opened once per run, so the listings of several files follow one another in it, at
+    // one file offset, whatever it is (a file truncated once, a device, a FIFO whose
+    // reader would see its end at a close).
+    if (printerFd_ < 0) printerFd_ = OpenPrinterPath(path);
+    int fd = fcntl(printerFd_, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
+    return PrinterFileOn(fd);
+  }
   return OpenPrinterSpooler(title);
 }
 
@@ -76,14 +95,20 @@ PosixPlatform::PosixPlatform()
     : signals_(std::make_unique<RunSignals>()), terminal_(std::make_unique<Terminal>()) {
   bool screen = isatty(STDOUT_FILENO) && terminal_->Available();
   StreamKeyboard* streamKeyboard = nullptr;
-  if (isatty(STDIN_FILENO)) {
-    keyboard_ =
+  std::unique_ptr<Keyboard> standardInput;
+  const bool keysOnTerminal = isatty(STDIN_FILENO);
+  if (keysOnTerminal) {
+    standardInput =
         std::make_unique<TerminalKeyboard>(STDIN_FILENO, *terminal_, [this] { console_->Flush(); });
   } else {
     auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
     streamKeyboard = keyboard.get();
-    keyboard_ = std::move(keyboard);
+    standardInput = std::move(keyboard);
   }
+  auto keyboard = std::make_unique<KeyboardChoice>(std::move(standardInput), keysOnTerminal,
+                                                   *terminal_, [this] { console_->Flush(); });
+  KeyboardChoice* choice = keyboard.get();
+  keyboard_ = std::move(keyboard);
   if (screen) {
     // The screen starts (its cursor asked for) before the first text.
     terminal_->Cursor();
@@ -93,6 +118,7 @@ PosixPlatform::PosixPlatform()
   }
   if (streamKeyboard != nullptr) streamKeyboard->SetConsole(console_.get());
   devices_ = std::make_unique<PosixDevices>(*terminal_);
+  devices_->SetStandardInputListed([choice] { choice->LeaveStandardInput(); });
   services_ = std::make_unique<Services>(Services{*console_, *keyboard_, clock_, *devices_});
 }
 

@@ -2,7 +2,9 @@
 // process settings (signals, the terminal) that are restored when it ends.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/services.h"
 #include "posix/io/posix_clock.h"
@@ -15,12 +17,23 @@ class RunSignals;
 class PosixDevices final : public Devices {
  public:
   explicit PosixDevices(Terminal& terminal) : terminal_(terminal) {}
+  ~PosixDevices() override;
+  PosixDevices(const PosixDevices&) = delete;
+  PosixDevices& operator=(const PosixDevices&) = delete;
+
+  // Called when a file opened for listing is standard input, so that keys are no longer
+  // read from it.
+  void SetStandardInputListed(std::function<void()> listed) {
+    standardInputListed_ = std::move(listed);
+  }
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override;
   std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
                                              std::string_view title) override;
 
  private:
   Terminal& terminal_;
+  std::function<void()> standardInputListed_;
+  int printerFd_ = -1;  // TAV_LST_PRN, open from the first printer listing to the end
 };
 
 class PosixPlatform {

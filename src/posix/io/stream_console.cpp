@@ -18,13 +18,6 @@ void StreamConsole::Write(std::string_view text) {
   if (buffer_.size() >= kFlushSize) Flush();
 }
 
-void StreamConsole::PauseScreen() {
-  Write("Press any key to continue . . .");
-  int key = keyboard_.WaitKey();
-  LineBreak();
-  if (key == kKeyBreak) throw BreakAtPause{};
-}
-
 void StreamConsole::Flush() {
   if (broken_) {
     buffer_.clear();

@@ -26,11 +26,4 @@ void ScreenConsole::MoveCursorHidden(CursorPosition position) {
   }
 }
 
-void ScreenConsole::PauseScreen() {
-  Write("Press any key to continue . . .");
-  int key = keyboard_.WaitKey();
-  LineBreak();
-  if (key == kKeyBreak) throw BreakAtPause{};
-}
-
 }  // namespace tav

@@ -61,6 +61,7 @@ std::string RowText(const ScreenModel& model, int row) {
 
 Terminal::Terminal() {
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  readable_ = fd_ >= 0;
   if (fd_ < 0) fd_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   SetStopListener(this);
 }

@@ -35,6 +35,8 @@ class Terminal final : private StopListener {
   Terminal& operator=(const Terminal&) = delete;
 
   bool Available() const { return fd_ >= 0; }
+  // /dev/tty for reading keys, or -1.
+  int KeyFd() const { return readable_ ? fd_ : -1; }
 
   // Puts the terminal on `fd` (standard input, read for keys) in the modes of the run:
   // non-canonical, no echo, signal and other special keys off. Each device's first mode is
@@ -83,6 +85,7 @@ class Terminal final : private StopListener {
   void AfterContinue() override;
 
   int fd_ = -1;
+  bool readable_ = false;
   std::vector<SavedMode> modes_;
   bool started_ = false;
   bool utf8_ = false;
