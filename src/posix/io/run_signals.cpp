@@ -1,7 +1,11 @@
 #include "posix/io/run_signals.h"
 
+#include <errno.h>
 #include <signal.h>
+#include <sys/select.h>
 #include <unistd.h>
+
+#include <initializer_list>
 
 namespace tav {
 namespace {
@@ -97,6 +101,30 @@ bool StopForJobControl() {
   StopNow();
   ActOnSignals();
   return true;
+}
+
+int WaitReadable(int fd, int timeoutMs) {
+  sigset_t acted, old;
+  sigemptyset(&acted);
+  for (int signal : {SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&acted, signal);
+  sigprocmask(SIG_BLOCK, &acted, &old);
+  int result = -1;
+  if (g_endSignal != 0 || g_stopRequested) {
+    errno = EINTR;
+  } else {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(fd, &readable);
+    struct timespec timeout {
+      timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
+    };
+    // The signals are let in only while waiting.
+    result = pselect(fd + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &timeout, &old);
+  }
+  int error = errno;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  errno = error;
+  return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 
 bool TakeResize() noexcept {

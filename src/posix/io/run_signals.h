@@ -9,7 +9,10 @@
 //  - SIGINT, SIGQUIT: ignored, the break keys are read as keys; SIGPIPE: ignored, a closed
 //    pipe is a write error.
 // SIGTERM, SIGHUP and SIGTSTP are caught without SA_RESTART, so that a blocking read, open
-// or poll returns EINTR and its caller comes here. A signal ignored when the program
+// or poll returns EINTR and its caller comes here. The wait for a key (WaitReadable) takes
+// the signals only inside the wait, so none slips in between the check and the wait; a
+// blocking read of a slow input can still miss one that comes in the instant before it,
+// until the input's next bytes. A signal ignored when the program
 // started (nohup, a shell without job control) stays ignored.
 #pragma once
 
@@ -49,6 +52,10 @@ int EndSignalPending() noexcept;
 // continued; returns false at once when SIGTSTP was ignored at the start (no job control:
 // nobody could continue it).
 bool StopForJobControl();
+// Waits up to `timeoutMs` (-1: for ever) until `fd` can be read: 1 when it can, 0 at the
+// timeout, -1 with errno EINTR when a signal came, even one that came just before the
+// wait, so that the caller acts on it (ActOnSignals) rather than waiting on.
+int WaitReadable(int fd, int timeoutMs);
 // Whether SIGWINCH came since the last call.
 bool TakeResize() noexcept;
 void SetStopListener(StopListener* listener) noexcept;

@@ -1,7 +1,6 @@
 #include "posix/screen/terminal_keyboard.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,11 +44,7 @@ bool TerminalKeyboard::Fill(int timeoutMs) {
     return true;
   }
   for (;;) {
-    ActOnSignals();
-    struct pollfd ready {};
-    ready.fd = fd_;
-    ready.events = POLLIN;
-    int n = poll(&ready, 1, timeoutMs);
+    int n = WaitReadable(fd_, timeoutMs);
     if (n == 0) return false;
     if (n < 0) {
       if (errno != EINTR) throw Failure("Device I/O error", Operation::kReadKeyboard);
