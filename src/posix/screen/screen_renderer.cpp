@@ -46,6 +46,10 @@ CursorPosition ScreenRenderer::Start(CursorPosition terminalCursor, std::string&
 }
 
 void ScreenRenderer::Restart(std::string& out) {
+  // What ran on the terminal meanwhile may have left a scroll region or a hidden cursor.
+  if (caps_.height <= kRows && !caps_.scrollRegion.empty()) out += caps_.Region(1, caps_.height);
+  if (!caps_.hideCursor.empty()) out += caps_.showCursor;
+  cursorVisible_ = true;
   TakeTerminal(out);
   ClearScreen(out);
 }
