@@ -37,10 +37,7 @@ chmod 777 "$D/out" # the backends write as user lp
 source "$support/cups_server.bash"
 SINK_PID=
 trap 'stop_cups_server; for p in "$SINK_PID" "${EVE_PID:-}" "$(cat "$D/bus.pid" 2>/dev/null)"; do [ -z "$p" ] || kill "$p" 2>/dev/null || true; done; rm -rf "$D"' EXIT
-start_cups_server "$D" || {
-  echo "FAIL: cupsd did not start"
-  exit 1
-}
+start_cups_server "$D" || exit 1
 
 # A loopback socket the raw queues print to: each job's bytes in out/sink.N.
 /usr/bin/python3 "$support/tcp_sink.py" "$D/port" "$D/out/sink" </dev/null &

@@ -5,7 +5,7 @@
 # job behind; and libcups must be loaded only by a listing that goes to the spooler.
 set -euo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
-: "${TAV_LST:?path of the program}"
+: "${TAV_LST:?path of the program}" "${TAV_SOURCE_DIR:?path of the sources}"
 export PATH="$PATH:/usr/sbin:/sbin"
 
 have_cups() { [ -x /usr/sbin/cupsd ] && command -v lpadmin >/dev/null && command -v lpstat >/dev/null; }
@@ -21,92 +21,13 @@ fi
 
 # ---- the private server (short path: a unix socket path must fit in 107 bytes) ----
 D=$(mktemp -d /tmp/tav-cups.XXXXXX)
-CUPSD_PID=
-stop_server() {
-  if [ -n "$CUPSD_PID" ]; then
-    kill -TERM "$CUPSD_PID" 2>/dev/null || true
-    wait "$CUPSD_PID" 2>/dev/null || true
-    CUPSD_PID=
-  fi
-}
-trap 'stop_server; rm -rf "$D"' EXIT
 chmod 755 "$D" # filters run as user lp: they must reach $D/filter and the spool
-mkdir -p "$D/etc" "$D/spool/tmp" "$D/cache" "$D/state" "$D/log" "$D/out" "$D/filter" \
-  "$D/in" "$D/ref" "$D/got" "$D/run"
-
-cat >"$D/etc/cups-files.conf" <<EOF
-ServerRoot $D/etc
-RequestRoot $D/spool
-TempDir $D/spool/tmp
-CacheDir $D/cache
-StateDir $D/state
-ErrorLog $D/log/error_log
-AccessLog $D/log/access_log
-PageLog $D/log/page_log
-FileDevice Yes
-EOF
-cat >"$D/etc/cupsd.conf" <<EOF
-Listen $D/cups.sock
-LogLevel debug
-Browsing No
-WebInterface No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-    Allow all
-  </Limit>
-</Policy>
-EOF
-# A queue with a file: device writes nothing unless a filter runs: one that passes bytes on.
-cat >"$D/filter/passthru" <<'EOF'
-#!/bin/sh
-if [ -n "${6:-}" ]; then exec cat -- "$6"; else exec cat; fi
-EOF
-chmod 755 "$D/filter/passthru"
-cat >"$D/passthru.ppd" <<EOF
-*PPD-Adobe: "4.3"
-*FormatVersion: "4.3"
-*FileVersion: "1.0"
-*LanguageVersion: English
-*LanguageEncoding: ISOLatin1
-*PCFileName: "PASSTHRU.PPD"
-*Manufacturer: "Test"
-*Product: "(Passthrough)"
-*ModelName: "Passthrough"
-*ShortNickName: "Passthrough"
-*NickName: "Passthrough"
-*cupsFilter: "application/vnd.cups-raw 0 $D/filter/passthru"
-EOF
-
-/usr/sbin/cupsd -f -c "$D/etc/cupsd.conf" -s "$D/etc/cups-files.conf" \
-  </dev/null >"$D/log/cupsd.out" 2>&1 &
-CUPSD_PID=$!
-# Keep the developer's own server, default, lpoptions and client.conf out of the test.
-export CUPS_SERVER="$D/cups.sock" CUPS_SERVERROOT="$D/etc" HOME="$D"
-unset LPDEST PRINTER TAV_LST_PRN
-# lpstat -r exits 0 either way: only its text tells whether the scheduler answers.
-i=0
-until [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; do
-  i=$((i + 1))
-  if [ $i -ge 600 ]; then
-    echo "FAIL: cupsd did not start"
-    cat "$D/log/cupsd.out" "$D/log/error_log" 2>/dev/null | tail -n 20
-    exit 1
-  fi
-  sleep 0.05
-done
-for q in testq otherq; do
-  # (lpadmin warns that printer drivers are deprecated: harmless, kept out of the output)
-  if ! lpadmin -p "$q" -v "file://$D/out/$q.prn" -P "$D/passthru.ppd" -E 2>"$D/log/lpadmin.err"; then
-    cat "$D/log/lpadmin.err"
-    exit 1
-  fi
-done
+mkdir -p "$D/out" "$D/in" "$D/ref" "$D/got" "$D/run"
+# shellcheck source=../support/cups_server.bash
+source "$TAV_SOURCE_DIR/tests/support/cups_server.bash"
+trap 'stop_cups_server; rm -rf "$D"' EXIT
+start_cups_server "$D" || exit 1
+for q in testq otherq; do add_passthru_queue "$q" || exit 1; done
 
 # ---- helpers ----
 failures=0
@@ -355,7 +276,7 @@ if command -v script >/dev/null; then
 fi
 
 # ---- the spooler is not running ----
-stop_server
+stop_cups_server
 lst stopped small.bas /P
 expect_failure stopped "Device timeout" "21C0:0318"
 
