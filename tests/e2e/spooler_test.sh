@@ -30,42 +30,8 @@ start_cups_server "$D" || exit 1
 for q in testq otherq; do add_passthru_queue "$q" || exit 1; done
 
 # ---- helpers ----
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# lst NAME [VAR=VALUE...] ARGS...: runs the program in $D/in with the clock fixed and the
-# variables given (for the program only, not for lpstat and friends); its standard output
-# in run/NAME.out, its exit code in $rc.
-lst() {
-  local name=$1
-  shift
-  local vars=()
-  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
-    vars+=("$1")
-    shift
-  done
-  rc=0
-  (cd "$D/in" && env LD_PRELOAD="$faketime_lib" FAKETIME='1991-12-22 09:05:07' \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ=UTC "${vars[@]}" \
-    timeout 60 "$TAV_LST" "$@" </dev/null >"$D/run/$name.out" 2>"$D/run/$name.err") || rc=$?
-}
-
-# Unfinished jobs on any queue (a job on a stopped queue stays here for ever).
-pending_jobs() { lpstat -o 2>/dev/null || true; }
-wait_idle() {
-  local i=0
-  while [ -n "$(pending_jobs)" ]; do
-    i=$((i + 1))
-    if [ $i -ge 1000 ]; then
-      fail "jobs still pending: $(pending_jobs)"
-      return 1
-    fi
-    sleep 0.01
-  done
-}
+# shellcheck source=../support/spooler_run.bash
+source "$TAV_SOURCE_DIR/tests/support/spooler_run.bash"
 # Jobs that reached the printer (cupsd writes one page_log line each when it ends).
 printed_count() { if [ -f "$D/log/page_log" ]; then wc -l <"$D/log/page_log"; else echo 0; fi; }
 wait_printed() {
@@ -115,16 +81,6 @@ print_case() {
     fail "$name: expected a job titled $title on $queue, page_log says: $line"
   grep -qF "[Job $id] File of type application/vnd.cups-raw queued" "$D/log/error_log" ||
     fail "$name: job $id was not sent as a raw document"
-}
-
-# expect_failure NAME MESSAGE ADDRESS: the failure stop of the last run (exit 255, the
-# report line on standard output).
-expect_failure() {
-  local name=$1 message=$2 address=$3 want got
-  want="$message in module TAV_LST1 at address $address"
-  [ "$rc" -eq 255 ] || fail "$name: exit code $rc, expected 255"
-  got=$(tr -d '\r' <"$D/run/$name.out" | grep -v '^$' | tail -n 1)
-  [ "$got" = "$want" ] || fail "$name: report '$got', expected '$want'"
 }
 
 # refused_case NAME MESSAGE [VAR=VALUE...] ARGS...: the spooler refuses the listing before a
@@ -241,17 +197,13 @@ if command -v cc >/dev/null; then
 fi
 
 # A listing that fails after its job was made: the job is cancelled, nothing printed.
-{
-  awk 'BEGIN { for (i = 1; i <= 4000; i++) printf "%d PRINT \"LINE %d\"\r\n", i * 10, i }'
-  head -c 40000 /dev/zero | tr '\0' X
-  printf '\r\n'
-} >"$D/in/long.bas"
+write_long_bas "$D/in/long.bas"
 cp -p "$D/out/testq.prn" "$D/last.prn"
 printed_before=$(printed_count)
 lst midway long.bas /P
 expect_failure midway "Illegal function call" "1F3A:0250"
 wait_idle || true
-job=$(lpstat -W all -o testq | sed -n 's/^testq-\([0-9]*\) .*/\1/p' | sort -n | tail -n 1)
+job=$(last_job testq)
 grep -qF "[Job $job] Canceled by" "$D/log/error_log" || fail "midway: job $job was not cancelled"
 sleep 0.2
 [ "$(printed_count)" -eq "$printed_before" ] || fail "midway: the cancelled job was printed"
