@@ -6,13 +6,11 @@
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file short.bas "10 PRINT \"HELLO\""
-lines=()
-for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
-make_file three.bas "${lines[@]}"
+make_three_bas
 
 echo "== no terminal: SCRN: is unavailable"
 code=0
-(cd "$T" && setsid -w "$TAV_LST" short.bas </dev/null >"$T/no-tty.out" 2>&1) || code=$?
+(cd "$T" && timeout 20 setsid -w "$TAV_LST" short.bas </dev/null >"$T/no-tty.out" 2>&1) || code=$?
 [ "$code" = 255 ] || fail "exit code without a terminal: $code"
 grep -q $'^Device unavailable in module TAV_LST1 at address [0-9A-F]\{4\}:[0-9A-F]\{4\}\r$' "$T/no-tty.out" ||
   fail "no 'Device unavailable': $(cat -v "$T/no-tty.out")"

@@ -12,6 +12,7 @@
 #include "posix/io/fd_writer.h"
 #include "posix/io/os_error.h"
 #include "posix/io/pipe_tuning.h"
+#include "posix/io/run_signals.h"
 #include "posix/printer/printer_channel.h"
 
 namespace tav {
@@ -24,9 +25,10 @@ class PrinterFile final : public PrinterChannel {
       : PrinterChannel(TunePipeForWriting(fd, kBlockSize)), fd_(fd), owned_(owned) {}
   ~PrinterFile() override {
     if (fd_ < 0) return;
-    // A failure stop: what was listed before it still reaches the printer.
+    // A failure stop: what was listed before it still reaches the printer. Not after
+    // SIGTERM or SIGHUP: the printer may be what blocked, and the run is to end now.
     std::string_view block = TakeBlock();
-    WriteAll(fd_, block.data(), block.size());
+    if (EndSignalPending() == 0) WriteAll(fd_, block.data(), block.size());
     if (owned_) close(fd_);
   }
 
@@ -42,6 +44,7 @@ class PrinterFile final : public PrinterChannel {
  private:
   void Deliver(std::string_view block) override {
     if (int error = WriteAll(fd_, block.data(), block.size())) {
+      if (error == EINTR) ActOnSignals();  // ends the run by the signal
       throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
     }
   }
