@@ -5,29 +5,9 @@
 #include <string_view>
 
 #include "listing/listing_context.h"
+#include "listing/split_rule.h"
 
 namespace tav {
-
-// A text to be split, as plain values: `indent` blanks, then `size` bytes at `rest`.
-struct SplitText {
-  std::size_t indent = 0;
-  const char* rest = nullptr;
-  std::size_t size = 0;
-  std::size_t Length() const { return indent + size; }
-};
-// One listing line's part of a text too long for it: `blanks` blanks and the first `count`
-// bytes of `text.rest` go on the line (`text` after a run that left no room was dropped),
-// and `next` is what is left, indented, trailing blanks removed (empty: Length() 0).
-struct SplitResult {
-  SplitText text;
-  std::size_t blanks = 0;
-  std::size_t count = 0;
-  SplitText next;
-};
-// The split of `text` at the break chosen at or before `availableWidth`: the one rule,
-// for SplitSegment and for the lean loop.
-SplitResult SplitAtBreak(SplitText text, const CharClasses& classes, std::int64_t availableWidth,
-                         std::int64_t lineWidth, bool autoIndent);
 
 // Prints the part of `currentText` up to the break chosen at or before the available
 // width, and leaves "indentation + rest" in `currentText`, trailing blanks removed;

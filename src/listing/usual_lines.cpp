@@ -1,6 +1,8 @@
 #include "listing/usual_lines.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "listing/line_fitting.h"
@@ -13,6 +15,24 @@ namespace {
 // An empty line is listed as one blank; the rest is room to read past it.
 constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
 constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
+
+// The blanks `text` begins with; it holds a byte that is not a blank, and 8 bytes can be
+// read past it. Eight bytes at a time, as one word whose first non-blank byte is its
+// lowest nonzero byte after an XOR with blanks: no branch at each blank.
+std::size_t LeadingBlanks(const char* text) {
+  std::size_t count = 0;
+  if constexpr (std::endian::native != std::endian::little) {
+    while (text[count] == ' ') ++count;
+    return count;
+  }
+  for (;;) {
+    std::uint64_t word;
+    std::memcpy(&word, text + count, sizeof word);
+    word ^= 0x2020202020202020;
+    if (word != 0) return count + static_cast<std::size_t>(std::countr_zero(word)) / 8;
+    count += 8;
+  }
+}
 
 }  // namespace
 
@@ -80,14 +100,19 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
               ? ExpandMarkedTabsOf(std::string_view(line, size), tabMask, tabWidth, context.scratch)
               : ExpandTabsOf(std::string_view(line, size), tabWidth, context.scratch);
       if (text.Length() == 0) return false;  // tabs that vanish: the whole way
-    } else if (leadingTabs > 0) {
-      // A line indented by tabs alone: the tabs and the blanks after them become the
-      // indentation count, as ExpandTabs makes it. A line of tabs only goes the whole way.
+    } else {
+      // The tabs a line begins with and the blanks after them become the indentation
+      // count, as ExpandTabs makes it (for blanks alone the listing is the same either
+      // way: the split counts blanks of the count and of the text alike). A line of tabs
+      // only goes the whole way.
       if (leadingTabs >= size) return false;
       text.indent = leadingTabs * tabWidth;
       text.rest += leadingTabs;
       text.size -= leadingTabs;
-      for (; *text.rest == ' '; ++text.rest, --text.size) ++text.indent;
+      const std::size_t blanks = LeadingBlanks(text.rest);
+      text.indent += blanks;
+      text.rest += blanks;
+      text.size -= blanks;
     }
     ++lineNumber;
     // The first listing line has the number head, a long line's others the continuation.

@@ -1,0 +1,140 @@
+// The rule that splits a text too long for its listing line, on plain values: inline, so
+// that the lean loop for usual lines (usual_lines.cpp) keeps its locals in registers
+// across a split instead of spilling them around a call.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "listing/listing_context.h"
+
+namespace tav {
+
+// A text to be split, as plain values: `indent` blanks, then `size` bytes at `rest`.
+struct SplitText {
+  std::size_t indent = 0;
+  const char* rest = nullptr;
+  std::size_t size = 0;
+  std::size_t Length() const { return indent + size; }
+};
+// One listing line's part of a text too long for it: `blanks` blanks and the first `count`
+// bytes of `text.rest` go on the line (`text` after a run that left no room was dropped),
+// and `next` is what is left, indented, trailing blanks removed (empty: Length() 0).
+struct SplitResult {
+  SplitText text;
+  std::size_t blanks = 0;
+  std::size_t count = 0;
+  SplitText next;
+};
+
+namespace split_rule {
+
+// Drops the first `count` characters, blanks first.
+inline void DropFront(SplitText& text, std::size_t count) {
+  if (count <= text.indent) {
+    text.indent -= count;
+    return;
+  }
+  const std::size_t dropped = std::min(count - text.indent, text.size);
+  text.rest += dropped;
+  text.size -= dropped;
+  text.indent = 0;
+}
+
+// The position after the indentation run of `text`: its leading blanks, then the
+// indentation characters that follow them, the run stopping before `lineWidth`.
+inline std::int64_t RunEnd(const SplitText& text, const CharClasses& classes,
+                           std::int64_t lineWidth) {
+  const std::int64_t indent = static_cast<std::int64_t>(text.indent);
+  if (indent + 1 >= lineWidth) return lineWidth;
+  const std::int64_t limit = std::min(static_cast<std::int64_t>(text.size), lineWidth - 1 - indent);
+  // Eight bytes at a time, the run a count of trailing ones: the run is short, and one
+  // look at eight costs no branch at each byte. Bytes past the text (it has kTextRoom
+  // after it) only ever lengthen a run that `limit` then cuts.
+  std::int64_t i = 0;
+  while (i < limit) {
+    unsigned run = 0;
+    for (int j = 0; j < 8; ++j) run |= unsigned{classes.Indentation(text.rest[i + j])} << j;
+    const int ones = std::countr_one(run);
+    i += ones;
+    if (ones < 8) break;
+  }
+  return indent + 1 + std::min(i, limit);
+}
+
+}  // namespace split_rule
+
+// The split of `whole` at the break chosen at or before `availableWidth`: the one rule,
+// for SplitSegment and for the lean loop.
+inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& classes,
+                                std::int64_t availableWidth, std::int64_t lineWidth,
+                                bool autoIndent) {
+  SplitText text = whole;
+  std::int64_t length = 0;
+  std::int64_t runEnd = 1;
+  for (;;) {
+    length = static_cast<std::int64_t>(text.Length());
+    runEnd = autoIndent ? split_rule::RunEnd(text, classes, lineWidth) : 1;
+    // A run that leaves no room for text is dropped, delimiters and all.
+    if (availableWidth > runEnd || runEnd == 1) break;
+    split_rule::DropFront(text, static_cast<std::size_t>(runEnd - 1));
+  }
+
+  // Backward from the available width; a position past the end counts as a space. The
+  // leading blanks are positions 1 to `indent`, the rest of the text follows them.
+  std::int64_t cutPosition = 0;
+  const std::int64_t indent = static_cast<std::int64_t>(text.indent);
+  if (availableWidth > length) {
+    cutPosition = availableWidth;
+  } else {
+    // Over the rest of the text first: position k is rest[k - indent - 1] there.
+    const std::int64_t lowest = std::max(runEnd, indent + 1);
+    std::int64_t k = availableWidth;
+    const char* rest = text.rest;
+    auto at = [&](std::int64_t position) { return rest[position - indent - 1]; };
+    // Eight positions at a time while all lie above the bound: a break is seldom further
+    // back, and one look at eight costs no guess at where it stops.
+    bool found = false;
+    while (k - 7 >= lowest) {
+      const char* c = rest + (k - indent - 1);
+      unsigned breaks = 0;
+      for (int i = 0; i < 8; ++i) breaks |= unsigned{classes.Breaks(c[-i])} << i;
+      if (breaks != 0) {
+        k -= std::countr_zero(breaks);
+        found = true;
+        break;
+      }
+      k -= 8;
+    }
+    if (!found) {
+      while (k >= lowest && !classes.Breaks(at(k))) --k;
+    }
+    if (k >= lowest) cutPosition = at(k) == ' ' || classes.BreakAfter(at(k)) ? k : k - 1;
+    // Then a blank of the leading blanks, if the run leaves one.
+    if (k < lowest && k >= runEnd) cutPosition = k;
+  }
+  std::int64_t n = cutPosition > 0 ? cutPosition : availableWidth;
+  if (n < runEnd) n = runEnd;
+
+  SplitResult result;
+  result.text = text;
+  const std::size_t count = static_cast<std::size_t>(std::min(n, length));
+  result.blanks = std::min(count, text.indent);
+  result.count = count - result.blanks;
+  if (length > n) {
+    result.next = text;
+    split_rule::DropFront(result.next, static_cast<std::size_t>(n));
+    result.next.indent += static_cast<std::size_t>(runEnd - 1);
+    while (result.next.size > 0 && result.next.rest[result.next.size - 1] == ' ') {
+      --result.next.size;
+    }
+    if (result.next.size == 0) result.next.indent = 0;
+  } else {
+    result.next.rest = text.rest + text.size;
+  }
+  return result;
+}
+
+}  // namespace tav
