@@ -222,6 +222,7 @@ void BM_SplitLongLines(benchmark::State& state) {
   NullConsole console;
   ListingContext context(settings, listingState, output, console);
   LineText& text = listingState.currentText;
+  std::int64_t segments = 0;
   for (auto _ : state) {
     for (const std::string& line : lines) {
       const std::string_view view(line.data(), line.size() - kTextRoom);
@@ -229,11 +230,14 @@ void BM_SplitLongLines(benchmark::State& state) {
       do {
         listingState.moreToPrint = false;
         FitOrSplit(context, "          12345 00: ");
+        ++segments;
       } while (listingState.moreToPrint);
     }
   }
   benchmark::DoNotOptimize(output.written);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["segment"] = benchmark::Counter(
+      static_cast<double>(segments), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SplitLongLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

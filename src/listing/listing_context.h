@@ -19,6 +19,9 @@ class CharClasses {
  public:
   explicit CharClasses(const ListingSettings& settings);
   bool BreakAfter(char c) const { return flags_[Index(c)] & kAfter; }
+  // The break falls after `c` (a space or a break-after character), not before it: one
+  // lookup, where `c == ' ' || BreakAfter(c)` would be a branch on the text.
+  bool CutsAfter(char c) const { return flags_[Index(c)] & (kSpace | kAfter); }
   bool Indentation(char c) const { return flags_[Index(c)] & kIndent; }
   // A break may fall at `c`: a space, a break-after or a break-before character.
   bool Breaks(char c) const { return flags_[Index(c)] & (kSpace | kAfter | kBefore); }

@@ -111,7 +111,7 @@ inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& class
     if (!found) {
       while (k >= lowest && !classes.Breaks(at(k))) --k;
     }
-    if (k >= lowest) cutPosition = at(k) == ' ' || classes.BreakAfter(at(k)) ? k : k - 1;
+    if (k >= lowest) cutPosition = k - (classes.CutsAfter(at(k)) ? 0 : 1);
     // Then a blank of the leading blanks, if the run leaves one.
     if (k < lowest && k >= runEnd) cutPosition = k;
   }
