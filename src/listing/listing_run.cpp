@@ -54,6 +54,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
   if (!reader.ReadLine()) {
     throw Failure("Input past end of file", Operation::kReadInput);
   }
+  context.utf8 = reader.Utf8();
   while (!reader.AtEnd()) {
     ++state.lineNumber;
     TakeLine(context, reader);

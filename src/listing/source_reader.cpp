@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "listing/text_encoding.h"
 #include "platform/failure.h"
 
 namespace tav {
@@ -22,6 +23,7 @@ constexpr char kTab = '\t';
 
 constexpr std::size_t kWordBits = SourceReader::kWordBits;
 constexpr std::size_t kWords = kBlockSize / kWordBits;
+static_assert(kBlockSize >= kEncodingSampleSize);
 
 using Marks = SourceReader::Marks;
 
@@ -72,6 +74,17 @@ bool SourceReader::Fill() {
   lineStart_ = lineEnd_ = 0;
   position_ = 0;
   size_ = file_.Read(buffer_.get(), kBlockSize);
+  if (!sampled_) {
+    // The first block is the encoding's sample: read whole, however the file delivers it
+    // (a pipe gives a few KiB a time), so that its encoding never depends on that.
+    sampled_ = true;
+    while (size_ > 0 && size_ < kEncodingSampleSize) {
+      const std::size_t more = file_.Read(buffer_.get() + size_, kEncodingSampleSize - size_);
+      if (more == 0) break;
+      size_ += more;
+    }
+    utf8_ = IsUtf8Sample(std::string_view(buffer_.get(), size_));
+  }
   if (size_ == 0) {
     words_ = 0;
     fileEnded_ = true;

@@ -80,6 +80,9 @@ class SourceReader {
   bool LineTabsMarked() const { return seen_.tabsMarked; }
   std::uint64_t LineTabMask() const { return seen_.tabMask; }
 
+  // Whether the file is UTF-8 (see IsUtf8Sample); known once the first line is read.
+  bool Utf8() const { return utf8_; }
+
   struct ControlBytesSeen {
     bool tab = false;
     bool other = false;
@@ -179,6 +182,8 @@ class SourceReader {
   bool fileEnded_ = false;
   LineEnds lineEnds_ = LineEnds::kUndecided;
   ControlBytesSeen seen_;
+  bool sampled_ = false;  // the first block, the encoding's sample, was read
+  bool utf8_ = false;
 };
 
 }  // namespace tav

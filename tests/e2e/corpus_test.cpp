@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "listing/text_encoding.h"
+#include "platform/utf8_text.h"
 #include "support/run_program.h"
 
 namespace tav::testing {
@@ -40,6 +42,23 @@ std::string Visible(const std::string& text) {
   return out;
 }
 
+// The display columns of a listing line of a UTF-8 file, and whether it holds a sequence
+// cut short (or any invalid byte).
+struct Columns {
+  int count = 0;
+  bool valid = true;
+};
+Columns Utf8Columns(std::string_view line) {
+  Columns columns;
+  for (std::size_t at = 0; at < line.size();) {
+    const Utf8Char c = DecodeUtf8(line, at);
+    columns.valid = columns.valid && c.Valid();
+    columns.count += CharWidth(c);
+    at += c.length;
+  }
+  return columns;
+}
+
 struct Options {
   std::vector<std::string> arguments;
   int lineWidth;
@@ -55,6 +74,9 @@ TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
   bool isC = source.extension() == ".c";
   std::string bytes = ReadFile(source);
   std::size_t sourceLines = std::count(bytes.begin(), bytes.end(), '\n');
+  // A UTF-8 file's lines are as wide as their columns, and a valid one lists as valid lines.
+  const bool utf8 = IsUtf8Sample(std::string_view(bytes).substr(0, kEncodingSampleSize));
+  const bool wholeValid = utf8 && Utf8Columns(bytes).valid;
 
   std::vector<Options> variants = {{{"/p"}, 78, 55, 10},
                                    {{"/p", "/w132", "/b66", "/nol"}, 132, 66, 10}};
@@ -87,7 +109,15 @@ TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
           line.find("Page ", options.margin) == static_cast<std::size_t>(options.margin) ||
           line.find("File Date & Time = ") != std::string::npos;
       if (header) continue;
-      EXPECT_LE(static_cast<int>(line.size()), options.lineWidth) << line;
+      if (utf8) {
+        const Columns columns = Utf8Columns(line);
+        EXPECT_LE(columns.count, options.lineWidth) << line;
+        if (wholeValid) {
+          EXPECT_TRUE(columns.valid) << line;
+        }
+      } else {
+        EXPECT_LE(static_cast<int>(line.size()), options.lineWidth) << line;
+      }
       if (line.empty()) continue;
       std::string body = line.substr(options.margin);
       if (numbered) {

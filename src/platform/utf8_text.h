@@ -1,0 +1,108 @@
+// UTF-8 characters and their display widths, shared by the engine (which splits lines by
+// columns) and the screen (which draws a wide character in two cells). The widths are
+// those of wcwidth in the C.UTF-8 locale, built in so that nothing depends on the
+// process's locale.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+namespace tav {
+
+// One character of a UTF-8 text: a whole, valid sequence, or one byte that is not part of
+// one (an invalid byte; its `codePoint` is kInvalidByte).
+struct Utf8Char {
+  static constexpr char32_t kInvalidByte = 0xFFFFFFFF;
+  char32_t codePoint = kInvalidByte;
+  std::size_t length = 1;
+  bool Valid() const { return codePoint != kInvalidByte; }
+};
+
+// The character at `text[at]`. A sequence is valid when it is the shortest form of a code
+// point up to U+10FFFF that is no surrogate; a sequence cut by the end of `text` is not.
+inline Utf8Char DecodeUtf8(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = 0;
+  char32_t code = 0;
+  unsigned char low = 0x80;   // the range of the second byte, which rules out overlong forms,
+  unsigned char high = 0xBF;  // surrogates and code points past U+10FFFF
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return {};
+  }
+  if (text.size() - at < length) return {};
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return {};
+    code = code << 6 | (next & 0x3F);
+  }
+  return {code, length};
+}
+
+// How many bytes of a valid sequence `lead` begins, counting the lead (0 for a byte that
+// begins none): for telling a sequence cut by the end of a text from an invalid one.
+inline std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+namespace char_widths {
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+#include "platform/char_widths.inc"
+
+inline bool InRanges(const CodeRange* begin, const CodeRange* end, char32_t code) {
+  const CodeRange* found = std::upper_bound(
+      begin, end, code, [](char32_t c, const CodeRange& r) { return c < r.first; });
+  return found != begin && code <= found[-1].last;
+}
+}  // namespace char_widths
+
+// The columns a code point takes on a terminal: 0 for a combining mark or another
+// zero-width character, 2 for a wide East Asian character or emoji, otherwise 1.
+// Characters wcwidth calls unprintable (C1 controls, unassigned code points) take 1, as
+// an invalid byte does.
+inline int CodePointWidth(char32_t code) {
+  using namespace char_widths;
+  if (code < 0x300) return 1;
+  if (InRanges(std::begin(kZeroWidth), std::end(kZeroWidth), code)) return 0;
+  if (code >= 0x1100 && InRanges(std::begin(kDoubleWidth), std::end(kDoubleWidth), code)) {
+    return 2;
+  }
+  return 1;
+}
+
+// Whether wcwidth calls the code point unprintable: the screen draws it as a substitute.
+inline bool CodePointPrintable(char32_t code) {
+  using namespace char_widths;
+  return !InRanges(std::begin(kNotPrintable), std::end(kNotPrintable), code);
+}
+
+// The columns of a character; an invalid byte takes one.
+inline int CharWidth(const Utf8Char& c) {
+  return c.Valid() ? CodePointWidth(c.codePoint) : 1;
+}
+
+}  // namespace tav
