@@ -1,0 +1,86 @@
+// Which files are UTF-8: the rule on a sample, and the reader taking the file's first
+// 64 KiB as that sample however the file delivers its bytes.
+#include "listing/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "listing/source_reader.h"
+#include "support/fakes.h"
+
+namespace tav {
+namespace {
+
+struct SampleCase {
+  const char* name;
+  std::string sample;
+  bool utf8;
+};
+
+class SampleTest : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleTest, Decides) {
+  EXPECT_EQ(IsUtf8Sample(GetParam().sample), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, SampleTest,
+    ::testing::Values(
+        SampleCase{"Empty", "", false}, SampleCase{"Ascii", "10 PRINT \"HI\"\r\n", false},
+        SampleCase{"Latin", "/* caf\xC3\xA9 */\n", true},
+        SampleCase{"DashAndCjk", "x \xE2\x80\x94 \xE4\xB8\xAD\xE6\x96\x87\n", true},
+        SampleCase{"Emoji", "s = \"\xF0\x9F\x98\x80\"\n", true},
+        SampleCase{"CombiningMark", "e\xCC\x81\n", true},
+        // Single bytes: code page 437 box drawing, Latin-1, and UTF-8 spoiled by one byte.
+        SampleCase{"BoxDrawing", "\xC9\xCD\xCD\xBB\r\n", false},
+        SampleCase{"Latin1", "caf\xE9\n", false},
+        SampleCase{"ValidThenInvalid", "caf\xC3\xA9 caf\xE9\n", false},
+        SampleCase{"InvalidThenValid", "\xFF caf\xC3\xA9\n", false},
+        SampleCase{"Overlong", "\xC0\xAF caf\xC3\xA9", false},
+        SampleCase{"Surrogate", "\xED\xA0\x80 caf\xC3\xA9", false},
+        SampleCase{"PastU10FFFF", "\xF4\x90\x80\x80 caf\xC3\xA9", false},
+        SampleCase{"LoneContinuation", "caf\xC3\xA9\xA9", false},
+        SampleCase{"CutInTheMiddle", "caf\xC3 \xC3\xA9", false},
+        // A sequence the sample's end cuts counts as valid, if what is there is valid.
+        SampleCase{"CutAtTheEnd", "caf\xC3\xA9 \xE4\xB8", true},
+        SampleCase{"CutLeadAtTheEnd", "caf\xC3\xA9 \xF0", true},
+        SampleCase{"CutOverlongAtTheEnd", "caf\xC3\xA9 \xE0\x80", false},
+        SampleCase{"CutAloneCounts", "abc\xE4\xB8", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the reader decides for a file of `bytes` delivered `chunk` bytes at a time.
+bool ReaderSaysUtf8(const std::string& bytes, std::size_t chunk) {
+  testing::MemoryInput input(bytes, FileStamp{}, chunk);
+  SourceReader reader(input);
+  EXPECT_TRUE(reader.ReadLine());
+  return reader.Utf8();
+}
+
+TEST(TextEncodingTest, OnlyTheFirst64KiBDecide) {
+  const std::string e = "\xC3\xA9";
+  // ASCII lines filling the sample but `room` bytes.
+  auto ascii = [](std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += "10 PRINT X\n";
+    text.resize(size - 1);
+    return text + "\n";
+  };
+  for (std::size_t chunk : {std::size_t{65536}, std::size_t{4096}, std::size_t{1000}}) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    // The first multi-byte sequence ends on the sample's last byte, or starts past it.
+    EXPECT_TRUE(ReaderSaysUtf8(ascii(65534) + e + "\n", chunk));
+    EXPECT_FALSE(ReaderSaysUtf8(ascii(65536) + e + "\n", chunk));
+    // A sequence across the sample's end is valid.
+    EXPECT_TRUE(ReaderSaysUtf8(ascii(65535) + e + "\n", chunk));
+    // An invalid byte past the sample does not count; one inside it does.
+    EXPECT_TRUE(ReaderSaysUtf8(e + ascii(65534) + "\xFF\n", chunk));
+    EXPECT_FALSE(ReaderSaysUtf8(e + ascii(65533) + "\xFF\n", chunk));
+  }
+  // A short file is its own sample.
+  EXPECT_TRUE(ReaderSaysUtf8("caf" + e + "\n", 1));
+  EXPECT_FALSE(ReaderSaysUtf8("caf\xE9\n", 1));
+}
+
+}  // namespace
+}  // namespace tav
