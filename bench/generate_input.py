@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes the benchmark inputs: deterministic, seeded, about 1.15 million lines of 50 MiB.
 
-  generate_input.py OUT_DIR    writes basic_lf.bas, c_lf.c and basic_crlf.bas (if missing)
+  generate_input.py OUT_DIR    writes basic_lf.bas, c_lf.c, basic_crlf.bas and c_utf8.c
+                               (if missing)
 
 One line in ten is longer than 80 columns; lines are indented with blanks and tabs; a
 form feed stands in about one line in 4000. The random source is a fixed xorshift, so
-every Python version writes the same bytes.
+every Python version writes the same bytes. c_utf8.c is c_lf.c with a UTF-8 comment
+(accents, Greek, Cyrillic, CJK, emoji, combining marks) after every seventh line, cut to
+the same size.
 """
 import os
 import sys
@@ -86,6 +89,35 @@ def c_line(rng, depth):
     return indent + body + rng.pick([";", ";", " {", "", ")"])
 
 
+UTF8_COMMENTS = [
+    " /* café — naïve façade, déjà vu */",
+    " /* 中文注释：计算缓冲区的长度 */",
+    " /* Ελληνικά: μήκος του πίνακα */",
+    " /* Длина буфера в байтах */",
+    " /* 🙂 fixed 🚀 the off-by-one ✓ */",
+    " /* cafe\u0301 with a combining acute, n\u0303 too */",
+    " /* 日本語のコメント、全角文字 */",
+]
+
+
+def generate_utf8(source, path):
+    with open(source, "rb") as f:
+        lines = f.read().split(b"\n")
+    out = []
+    size = 0
+    for i, line in enumerate(lines):
+        if i % 7 == 6:
+            line += UTF8_COMMENTS[(i // 7) % len(UTF8_COMMENTS)].encode("utf-8")
+        out.append(line + b"\n")
+        size += len(line) + 1
+        if size >= TARGET:
+            break
+    with open(path + ".tmp", "wb") as f:
+        f.write(b"".join(out))
+    os.replace(path + ".tmp", path)
+    return len(out)
+
+
 def generate(path, make_line, seed):
     rng = Random(seed)
     size = 0
@@ -132,6 +164,10 @@ def main():
             f.write(data)
         os.replace(path + ".tmp", path)
         print("generated %s: %d bytes" % (path, len(data)))
+    path = os.path.join(out_dir, "c_utf8.c")
+    if not os.path.exists(path):
+        lines = generate_utf8(os.path.join(out_dir, "c_lf.c"), path)
+        print("generated %s: %d lines, %d bytes" % (path, lines, os.path.getsize(path)))
 
 
 if __name__ == "__main__":

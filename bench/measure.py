@@ -40,7 +40,7 @@ def main():
     tav_lst, input_dir = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 11
     env = dict(os.environ, TAV_LST_PRN="/dev/null")
-    inputs = ["basic_lf.bas", "c_lf.c", "basic_crlf.bas"]
+    inputs = ["basic_lf.bas", "c_lf.c", "basic_crlf.bas", "c_utf8.c"]
 
     print("Medians of %d runs, whole process, output to /dev/null. Ratio = time / cat -n." % runs)
     for name in inputs:

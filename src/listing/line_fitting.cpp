@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/utf8_text.h"
 
@@ -31,15 +32,8 @@ std::int64_t RunEnd(const LineText& text, const CharClasses& classes, std::int64
   return indent + 1 + i;
 }
 
-// The character at `rest[at]` of a UTF-8 text and its columns.
-struct SizedChar {
-  std::size_t length;
-  int width;
-};
-SizedChar CharAt(std::string_view rest, std::size_t at) {
-  if (static_cast<unsigned char>(rest[at]) < 0x80) return {1, 1};
-  const Utf8Char c = DecodeUtf8(rest, at);
-  return {c.length, CharWidth(c)};
+[[gnu::always_inline]] inline SizedChar CharAt(std::string_view rest, std::size_t at) {
+  return SizedCharAt(rest, at);
 }
 
 // Whether a zero-width character begins at `rest[at]`: a mark that belongs to the
@@ -48,16 +42,82 @@ bool ZeroWidthAt(std::string_view rest, std::size_t at) {
   return at < rest.size() && CharAt(rest, at).width == 0;
 }
 
-// The columns of a UTF-8 text, counted only until they reach `enough`.
-std::int64_t ColumnsUpTo(const LineText& text, std::int64_t enough) {
-  std::int64_t columns = static_cast<std::int64_t>(text.Indent());
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// Whether the first `count` bytes of `text` (all of a shorter one) are ASCII: the high
+// bits of all its words gathered, with no branch on the way.
+bool AsciiPrefix(std::string_view text, std::size_t count) {
+  count = std::min(count, text.size());
+  const char* p = text.data();
+  std::uint64_t high = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + at, 8);
+    high |= word;
+  }
+  for (; at < count; ++at) high |= static_cast<unsigned char>(p[at]);
+  return (high & kHighBits) == 0;
+}
+
+// How far the characters of a UTF-8 text that end by column `width` reach: `end`, the
+// offset in the text after the leading blanks (with the marks after the last of them),
+// `columns`, their columns counted from 1, and whether any of them is not ASCII.
+struct Reach {
+  std::size_t end = 0;
+  std::int64_t columns = 0;
+  bool ascii = true;
+};
+[[gnu::always_inline]] inline Reach ReachColumns(const LineText& text, std::int64_t width) {
+  Reach reach{0, static_cast<std::int64_t>(text.Indent())};
   const std::string_view rest = text.Rest();
-  for (std::size_t at = 0; at < rest.size() && columns < enough;) {
+  const std::size_t size = rest.size();
+  for (;;) {
+    // ASCII bytes up to the first other one, a word at a time, but no more than the
+    // columns left.
+    const std::size_t room =
+        width > reach.columns ? static_cast<std::size_t>(width - reach.columns) : 0;
+    std::size_t ascii = 0;
+    while (ascii < room) {
+      const std::size_t at = reach.end + ascii;
+      if (at + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, rest.data() + at, 8);
+        const std::uint64_t high = word & kHighBits;
+        if (high == 0) {
+          ascii += 8;
+          continue;
+        }
+        ascii += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        break;
+      }
+      while (reach.end + ascii < size && ascii < room &&
+             static_cast<unsigned char>(rest[reach.end + ascii]) < 0x80) {
+        ++ascii;
+      }
+      break;
+    }
+    ascii = std::min(ascii, room);
+    reach.end += ascii;
+    reach.columns += static_cast<std::int64_t>(ascii);
+    if (reach.end >= size || static_cast<unsigned char>(rest[reach.end]) < 0x80) break;
+    const SizedChar c = CharAt(rest, reach.end);
+    if (reach.columns + c.width > width) break;
+    reach.columns += c.width;
+    reach.end += c.length;
+    reach.ascii = false;
+  }
+  return reach;
+}
+
+// The end of the marks that begin at `at`, if any.
+std::size_t PastMarks(std::string_view rest, std::size_t at) {
+  while (at < rest.size() && static_cast<unsigned char>(rest[at]) >= 0x80) {
     const SizedChar c = CharAt(rest, at);
-    columns += c.width;
+    if (c.width != 0) break;
     at += c.length;
   }
-  return columns;
+  return at;
 }
 
 // RunEnd for a UTF-8 text: the indentation characters are ASCII, so the run is the same,
@@ -80,54 +140,62 @@ void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
   const ListingSettings& settings = context.settings;
   const CharClasses& classes = context.classes;
   const std::int64_t availableWidth = context.availableWidth;
-  if (ColumnsUpTo(text, availableWidth) < availableWidth) {
+  // Most long lines of a UTF-8 file are ASCII as far as a split looks (the run, the
+  // search and the byte after the cut lie within the line width): split as bytes. A run
+  // to be dropped shifts the text, and takes the way below.
+  if (AsciiPrefix(text.Rest(), static_cast<std::size_t>(settings.lineWidth) + 1)) {
+    const std::int64_t runEnd = settings.autoIndent ? RunEnd(text, classes, settings.lineWidth) : 1;
+    if (availableWidth > runEnd || runEnd == 1) {
+      SplitSegment(context, head);
+      return;
+    }
+  }
+  Reach reach = ReachColumns(text, availableWidth);
+  if (reach.end == text.Rest().size() && reach.columns < availableWidth) {
     context.output.WriteLine(head, text.Indent(), text.Rest());
     text.Clear();
     return;
   }
 
   std::int64_t runEnd = 1;
-  for (;;) {
+  for (bool dropped = false;; dropped = true) {
     runEnd = settings.autoIndent ? RunEndUtf8(text, classes, settings.lineWidth) : 1;
-    if (availableWidth > runEnd || runEnd == 1) break;
+    if (availableWidth > runEnd || runEnd == 1) {
+      if (dropped) reach = ReachColumns(text, availableWidth);
+      break;
+    }
     text.DropFront(runEnd - 1);
   }
 
-  // The backward search from the available width, done forward: the last break
-  // character that begins at a column from runEnd to the available width. Break
-  // characters are ASCII, one column wide; the leading blanks are spaces.
+  // The backward search from the available width. Break characters are ASCII, so it
+  // looks at bytes; up to runEnd every character is an ASCII byte or a leading blank, so
+  // a byte's column there is its offset plus the blanks plus one.
   const std::int64_t indent = static_cast<std::int64_t>(text.Indent());
   const std::string_view rest = text.Rest();
-  std::int64_t cutPosition = 0;
-  std::int64_t column = indent + 1;  // where the character at `at` begins
-  std::size_t at = 0;
-  for (; at < rest.size() && column <= availableWidth;) {
-    const SizedChar c = CharAt(rest, at);
-    if (c.length == 1 && column >= runEnd && classes.Breaks(rest[at])) {
-      cutPosition = rest[at] == ' ' || classes.BreakAfter(rest[at]) ? column : column - 1;
+  std::int64_t n = availableWidth;  // columns: how many of the leading blanks are printed
+  std::size_t end = reach.end;      // bytes of the rest printed
+  if (reach.end == rest.size() && reach.columns < availableWidth) {
+    // What a drop left fits: past the end counts as a space.
+  } else {
+    const std::int64_t lowest = std::max(runEnd, indent + 1) - indent - 1;
+    std::int64_t k = static_cast<std::int64_t>(reach.end) - 1;
+    while (k >= lowest && !classes.Breaks(rest[static_cast<std::size_t>(k)])) --k;
+    if (k >= lowest) {
+      const char c = rest[static_cast<std::size_t>(k)];
+      end = static_cast<std::size_t>(k) + (c == ' ' || classes.BreakAfter(c) ? 1 : 0);
+      // A break-before character right at runEnd still goes on this segment.
+      if (static_cast<std::int64_t>(end) + indent < runEnd) {
+        end = static_cast<std::size_t>(runEnd - indent);
+      }
+      end = PastMarks(rest, end);
+    } else if (indent >= runEnd) {
+      n = std::min(indent, availableWidth);  // a blank of the leading blanks
+      end = n == indent ? PastMarks(rest, 0) : 0;
     }
-    column += c.width;
-    at += c.length;
   }
-  if (at == rest.size() && column <= availableWidth) {
-    cutPosition = availableWidth;  // past the end counts as a space
-  } else if (cutPosition == 0 && indent >= runEnd) {
-    cutPosition = std::min(indent, availableWidth);
-  }
-  std::int64_t n = cutPosition > 0 ? cutPosition : availableWidth;
-  if (n < runEnd) n = runEnd;
-
-  // The segment: the characters that end by column n, with the marks after the last one.
   const std::size_t blanks = static_cast<std::size_t>(std::min(n, indent));
-  std::size_t end = 0;
-  for (column = indent; end < rest.size();) {
-    const SizedChar c = CharAt(rest, end);
-    if (column + c.width > n) break;
-    column += c.width;
-    end += c.length;
-  }
   context.output.WriteLine(head, blanks, rest.substr(0, end));
-  if (end < rest.size()) {
+  if (end < rest.size() || blanks < text.Indent()) {
     text.Continue(static_cast<std::size_t>(runEnd - 1), blanks + end + 1);
   } else {
     text.Clear();

@@ -30,7 +30,7 @@ inline void FitOrSplit(ListingContext& context, std::string_view head) {
   }
   // A UTF-8 text takes no more columns than it has bytes: one shorter than the room fits
   // by the count above, whatever it holds.
-  if (context.utf8) [[unlikely]] {
+  if (context.utf8 && context.textMayHoldNonAscii) [[unlikely]] {
     FitOrSplitUtf8(context, head);
     return;
   }

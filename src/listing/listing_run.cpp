@@ -29,6 +29,7 @@ void TakeLine(ListingContext& context, const SourceReader& reader) {
   context.textTabsMarked = reader.LineTabsMarked();
   context.textTabMask = reader.LineTabMask();
   context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
+  context.textMayHoldNonAscii = reader.LineMayHoldNonAscii();
 }
 
 }  // namespace

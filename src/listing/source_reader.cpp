@@ -54,6 +54,26 @@ Marks MarkWord(const char* p) {
 }
 #endif
 
+// Bit i set when byte i of the 64 at `p` is 128 or more.
+#if defined(__SSE2__)
+std::uint64_t MarkHigh(const char* p) {
+  std::uint64_t high = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << (16 * part);
+  }
+  return high;
+}
+#else
+std::uint64_t MarkHigh(const char* p) {
+  std::uint64_t high = 0;
+  for (std::size_t i = 0; i < kWordBits; ++i) {
+    high |= std::uint64_t{static_cast<unsigned char>(p[i]) >= 128} << i;
+  }
+  return high;
+}
+#endif
+
 void CheckLineLength(std::size_t length) {
   if (length > SourceReader::kLongestLine) {
     throw Failure("Illegal function call", Operation::kLineLength);
@@ -96,7 +116,22 @@ bool SourceReader::Fill() {
   words_ = (size_ + kWordBits - 1) / kWordBits;
   std::fill(buffer_.get() + size_, buffer_.get() + words_ * kWordBits, ' ');
   for (std::size_t w = 0; w < words_; ++w) marks_[w] = MarkWord(buffer_.get() + w * kWordBits);
+  if (utf8_) {
+    for (std::size_t w = 0; w < words_; ++w)
+      marks_[w].high = MarkHigh(buffer_.get() + w * kWordBits);
+  }
   return true;
+}
+
+bool SourceReader::AnyHighByte(std::size_t from, std::size_t to) const {
+  if (from >= to) return false;
+  const std::size_t last = (to - 1) / kWordBits;
+  const std::uint64_t lastBits = ~std::uint64_t{0} >> (kWordBits - 1 - (to - 1) % kWordBits);
+  std::size_t w = from / kWordBits;
+  std::uint64_t high = marks_[w].high & (~std::uint64_t{0} << (from % kWordBits));
+  if (w == last) return (high & lastBits) != 0;
+  for (++w; high == 0 && w < last; ++w) high = marks_[w].high;
+  return high != 0 || (marks_[last].high & lastBits) != 0;
 }
 
 int SourceReader::PeekRaw() {

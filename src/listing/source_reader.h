@@ -82,6 +82,12 @@ class SourceReader {
 
   // Whether the file is UTF-8 (see IsUtf8Sample); known once the first line is read.
   bool Utf8() const { return utf8_; }
+  // In a UTF-8 file, whether the line read last may hold a byte of 128 or more; false
+  // means certainly none, so that it splits as bytes. Always false in other files.
+  bool LineMayHoldNonAscii() const {
+    if (!utf8_) return false;
+    return !kept_.empty() || AnyHighByte(lineStart_, lineEnd_);
+  }
 
   struct ControlBytesSeen {
     bool tab = false;
@@ -94,6 +100,7 @@ class SourceReader {
   struct Marks {
     std::uint64_t control = 0;
     std::uint64_t tab = 0;
+    std::uint64_t high = 0;  // 128 and more; marked in UTF-8 files only
   };
 
  private:
@@ -105,6 +112,7 @@ class SourceReader {
   [[gnu::noinline]] bool ReadLineByRules();
 
   bool Fill();
+  bool AnyHighByte(std::size_t from, std::size_t to) const;
 
   // The bits before the lowest bit of `ends`; all of them when it is 0.
   static std::uint64_t BeforeEnd(std::uint64_t ends) { return (ends & (0 - ends)) - 1; }

@@ -78,6 +78,28 @@ inline bool InRanges(const CodeRange* begin, const CodeRange* end, char32_t code
       begin, end, code, [](char32_t c, const CodeRange& r) { return c < r.first; });
   return found != begin && code <= found[-1].last;
 }
+
+// The widths of the Basic Multilingual Plane, two bits a code point, made from the ranges
+// when compiling: nearly every character of a source is there, and takes one look.
+inline constexpr char32_t kPlaneSize = 0x10000;
+struct PlaneWidths {
+  std::uint8_t bits[kPlaneSize / 4] = {};
+  constexpr PlaneWidths() {
+    for (std::size_t i = 0; i < kPlaneSize / 4; ++i) bits[i] = 0x55;  // width 1 everywhere
+    Set(kZeroWidth, std::size(kZeroWidth), 0);
+    Set(kDoubleWidth, std::size(kDoubleWidth), 2);
+  }
+  constexpr void Set(const CodeRange* ranges, std::size_t count, unsigned width) {
+    for (std::size_t r = 0; r < count; ++r) {
+      for (char32_t c = ranges[r].first; c <= ranges[r].last && c < kPlaneSize; ++c) {
+        const unsigned shift = 2 * (c % 4);
+        bits[c / 4] = static_cast<std::uint8_t>((bits[c / 4] & ~(3u << shift)) | width << shift);
+      }
+    }
+  }
+  constexpr int Width(char32_t c) const { return (bits[c / 4] >> (2 * (c % 4))) & 3; }
+};
+inline constexpr PlaneWidths kPlaneWidths;
 }  // namespace char_widths
 
 // The columns a code point takes on a terminal: 0 for a combining mark or another
@@ -87,6 +109,7 @@ inline bool InRanges(const CodeRange* begin, const CodeRange* end, char32_t code
 inline int CodePointWidth(char32_t code) {
   using namespace char_widths;
   if (code < 0x300) return 1;
+  if (code < kPlaneSize) return kPlaneWidths.Width(code);
   if (InRanges(std::begin(kZeroWidth), std::end(kZeroWidth), code)) return 0;
   if (code >= 0x1100 && InRanges(std::begin(kDoubleWidth), std::end(kDoubleWidth), code)) {
     return 2;
@@ -103,6 +126,31 @@ inline bool CodePointPrintable(char32_t code) {
 // The columns of a character; an invalid byte takes one.
 inline int CharWidth(const Utf8Char& c) {
   return c.Valid() ? CodePointWidth(c.codePoint) : 1;
+}
+
+// The bytes and columns of the character at `text[at]`: DecodeUtf8 and CharWidth in one,
+// quick for the two- and three-byte characters that most text is made of.
+struct SizedChar {
+  std::size_t length;
+  int width;
+};
+[[gnu::always_inline]] inline SizedChar SizedCharAt(std::string_view text, std::size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + at;
+  const std::size_t left = text.size() - at;
+  const unsigned lead = p[0];
+  if (lead < 0x80) return {1, 1};
+  if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (p[1] & 0xC0) == 0x80) {
+    const char32_t code = (lead & 0x1F) << 6 | (p[1] & 0x3F);
+    return {2, code < 0x300 ? 1 : char_widths::kPlaneWidths.Width(code)};
+  }
+  if ((lead & 0xF0) == 0xE0 && left >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    const char32_t code = (lead & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
+      return {3, char_widths::kPlaneWidths.Width(code)};
+    }
+  }
+  const Utf8Char c = DecodeUtf8(text, at);
+  return {c.length, CharWidth(c)};
 }
 
 }  // namespace tav

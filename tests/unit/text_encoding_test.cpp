@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "listing/source_reader.h"
 #include "support/fakes.h"
@@ -80,6 +81,46 @@ TEST(TextEncodingTest, OnlyTheFirst64KiBDecide) {
   // A short file is its own sample.
   EXPECT_TRUE(ReaderSaysUtf8("caf" + e + "\n", 1));
   EXPECT_FALSE(ReaderSaysUtf8("caf\xE9\n", 1));
+}
+
+TEST(TextEncodingTest, TheReaderTellsWhichLinesAreAscii) {
+  // Lines of every length up to 130 bytes, ASCII or with one "é" at each offset, so that
+  // they begin and end at every offset of the reader's 64-byte words.
+  std::string bytes = "caf\xC3\xA9\n";
+  std::vector<bool> nonAscii = {true};
+  for (std::size_t length = 0; length < 130; ++length) {
+    bytes += std::string(length, 'A') + "\n";
+    nonAscii.push_back(false);
+    for (std::size_t at = 0; at + 1 < length; at += 7) {
+      std::string line(length, 'B');
+      line.replace(at, 2, "\xC3\xA9");
+      bytes += line + "\n";
+      nonAscii.push_back(true);
+    }
+  }
+  for (std::size_t chunk : {std::size_t{65536}, std::size_t{999}}) {
+    testing::MemoryInput input(bytes, FileStamp{}, chunk);
+    SourceReader reader(input);
+    std::size_t index = 0;
+    std::size_t toldAscii = 0;
+    while (reader.ReadLine()) {
+      ASSERT_LT(index, nonAscii.size());
+      const bool hint = reader.LineMayHoldNonAscii();
+      if (nonAscii[index]) {
+        EXPECT_TRUE(hint) << "line " << index;
+      }
+      toldAscii += !hint;
+      ++index;
+    }
+    EXPECT_EQ(index, nonAscii.size());
+    // The lines read whole from a block are told ASCII.
+    EXPECT_GT(toldAscii, 100u);
+  }
+  // A file of single bytes never asks for the UTF-8 way.
+  testing::MemoryInput input("caf\xE9\n", FileStamp{}, 100);
+  SourceReader reader(input);
+  ASSERT_TRUE(reader.ReadLine());
+  EXPECT_FALSE(reader.LineMayHoldNonAscii());
 }
 
 }  // namespace
