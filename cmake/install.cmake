@@ -3,6 +3,9 @@ include(GNUInstallDirs)
 
 install(TARGETS tav_lst RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/tav_lst.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where bash-completion looks for a command's completion, named after the command.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/tav_lst.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tav_lst)
 
 # Debian names packages without underscores; the file keeps the program's own name.
 set(TAV_PACKAGE_MAINTAINER "tav_lst developers <tav_lst@example.org>"

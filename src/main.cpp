@@ -1,11 +1,43 @@
+#include <errno.h>
+#include <unistd.h>
+
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "front/command_line.h"
 #include "front/run_lister.h"
 #include "posix/posix_platform.h"
 
+namespace {
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  tav::CommandLine commandLine = tav::ReadCommandLine(arguments);
+  // --help, --version and an unknown option word are answered on the standard streams
+  // before the terminal is touched.
+  if (std::optional<tav::PlainAnswer> answer = tav::AnswerWithoutListing(commandLine)) {
+    bool written = WriteAll(STDOUT_FILENO, answer->output);
+    WriteAll(STDERR_FILENO, answer->errors);
+    if (!written) {
+      WriteAll(STDERR_FILENO, "tav_lst: standard output cannot be written\n");
+      return 255;
+    }
+    return answer->exitCode;
+  }
   tav::PosixPlatform platform;
-  return tav::RunLister(arguments, platform.services());
+  return tav::RunListerOn(commandLine, platform.services());
 }

@@ -1,5 +1,7 @@
 #include "front/help.h"
 
+#include <iterator>
+
 #include "front/end_program.h"
 
 namespace tav {
@@ -47,6 +49,12 @@ void ShowHelp(Console& console) {
   console.PauseScreen();
   for (const char* line : kSupportNotice) console.WriteLine(line);
   throw EndProgram{0};
+}
+
+std::vector<std::string_view> HelpLines() {
+  std::vector<std::string_view> lines(std::begin(kUsage), std::end(kUsage));
+  lines.insert(lines.end(), std::begin(kSupportNotice), std::end(kSupportNotice));
+  return lines;
 }
 
 }  // namespace tav

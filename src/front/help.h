@@ -1,11 +1,17 @@
 // The help screen.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "platform/console.h"
 
 namespace tav {
 
 // Writes the usage text, pauses, writes the support notice and ends the program (exit 0).
 [[noreturn]] void ShowHelp(Console& console);
+
+// The help screen's lines without its pause: the usage text, then the support notice.
+std::vector<std::string_view> HelpLines();
 
 }  // namespace tav

@@ -51,7 +51,7 @@ void ParseOptions(std::string_view optionText, ListingSettings& settings, Consol
   auto has = [&](std::string_view key) { return optionText.find(key) != std::string_view::npos; };
 
   if (has("/H")) ShowHelp(console);
-  if (has("/NOL")) settings.showNumbers = 0;
+  if (has("/NOL")) settings.showNumbers = false;
   if (has("/P")) {
     settings.leftMargin = 10;
     settings.pageLength = 55;
@@ -62,7 +62,7 @@ void ParseOptions(std::string_view optionText, ListingSettings& settings, Consol
     console.WriteLine("                 C Language Version");
     SelectCLanguage(settings);
   }
-  if (has("/OFF")) settings.autoIndent = 0;
+  if (has("/OFF")) settings.autoIndent = false;
   if (OptionNumber width = NumberAfter(optionText, "/W"); width.number > 0) {
     settings.lineWidth = width.number;
   }

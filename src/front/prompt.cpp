@@ -1,5 +1,7 @@
 #include "front/prompt.h"
 
+#include <utility>
+
 namespace tav {
 namespace {
 
@@ -50,6 +52,12 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
+FileName FileNameOf(std::string typed) {
+  if (typed == "-") return FileName{"STDIN", std::move(typed)};
+  std::string shown = UpperCase(typed);
+  return FileName{std::move(shown), std::move(typed)};
+}
+
 std::optional<std::string> ReplyValue(std::string_view reply) {
   std::size_t start = reply.find_first_not_of(' ');
   if (start == std::string_view::npos) return std::string();
@@ -77,7 +85,7 @@ FileName AskFileName(Services& services) {
       throw EndProgram{0};
     }
     if (std::optional<std::string> value = ReplyValue(*reply)) {
-      return FileName{UpperCase(*value), *value};
+      return FileNameOf(std::move(*value));
     }
     console.LineBreak();
     console.WriteLine("Redo from start");

@@ -17,6 +17,9 @@ struct FileName {
   bool Empty() const { return typed.empty(); }
 };
 
+// The name shown for `typed`: upper case; standard input ("-") is STDIN.
+FileName FileNameOf(std::string typed);
+
 // The value of one reply by the rules of the prompt, or nothing when the reply must be
 // refused ("Redo from start"): a comma outside double quotes, or anything but blanks
 // after the closing quote.

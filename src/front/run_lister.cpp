@@ -1,6 +1,7 @@
 #include "front/run_lister.h"
 
 #include <new>
+#include <optional>
 
 #include "front/command_line.h"
 #include "front/end_program.h"
@@ -24,19 +25,24 @@ void WriteBanner(Console& console) {
   console.LineBreak();
 }
 
-void Run(const std::vector<std::string>& arguments, Services& services) {
+void Run(const CommandLine& commandLine, Services& services) {
   WriteBanner(services.console);
   ListingSettings settings;
-  ListingState state;
-  CommandSplit split = SplitCommandText(FormCommandText(arguments));
-  if (!split.optionText.empty()) ParseOptions(split.optionText, settings, services.console);
-  FileName fileName = split.fileName;
-  if (fileName.Empty()) {
-    fileName = AskFileName(services);
+  if (!commandLine.optionText.empty()) {
+    ParseOptions(commandLine.optionText, settings, services.console);
+  }
+  std::vector<FileName> files = commandLine.files;
+  if (files.empty()) {
+    FileName fileName = AskFileName(services);
     if (fileName.Empty()) ShowHelp(services.console);
+    files.push_back(std::move(fileName));
   }
   ListingServices listingServices{services.console, services.clock, services.devices};
-  RunListing(fileName.shown, fileName.typed, settings, state, listingServices);
+  // Each file is a listing of its own: pages from 1, its own stamp and counters.
+  for (const FileName& fileName : files) {
+    ListingState state;
+    RunListing(fileName.shown, fileName.typed, settings, state, listingServices);
+  }
 }
 
 // The failure stop: the report, then (with neither side redirected) one key.
@@ -47,7 +53,7 @@ int StopOnFailure(const Failure& failure, Services& services) {
   console.Write(" in module TAV_LST1 at address ");
   console.Write(OperationAddress(failure.operation));
   console.LineBreak();
-  if (!services.keyboard.IsRedirected() && console.IsScreen()) {
+  if (console.IsScreen() && !services.keyboard.IsRedirected()) {
     try {
       HitAnyKeyToReturn(services);
     } catch (const Failure&) {
@@ -61,9 +67,20 @@ int StopOnFailure(const Failure& failure, Services& services) {
 }  // namespace
 
 int RunLister(const std::vector<std::string>& arguments, Services& services) {
+  return RunListerOn(ReadCommandLine(arguments), services);
+}
+
+int RunListerOn(const CommandLine& commandLine, Services& services) {
+  if (std::optional<PlainAnswer> answer = AnswerWithoutListing(commandLine)) {
+    // main answers these before the platform starts; here they go to the console.
+    services.console.Write(answer->output);
+    services.console.Write(answer->errors);
+    services.console.FlushQuietly();
+    return answer->exitCode;
+  }
   try {
     try {
-      Run(arguments, services);
+      Run(commandLine, services);
     } catch (const EndProgram& end) {
       services.console.Flush();
       return end.exitCode;

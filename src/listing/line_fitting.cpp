@@ -270,7 +270,7 @@ void SplitSegment(ListingContext& context, std::string_view head) {
     text.Clear();
   }
   text.RemoveTrailingSpaces();
-  if (!text.Empty()) context.state.moreToPrint = 1;
+  if (!text.Empty()) context.state.moreToPrint = true;
 }
 
 }  // namespace tav

@@ -10,7 +10,7 @@ namespace tav {
 
 // Prints the part of `currentText` up to the break chosen at or before the available
 // width, and leaves "indentation + rest" in `currentText`, trailing blanks removed;
-// `moreToPrint` becomes 1 when that is not empty.
+// `moreToPrint` becomes true when that is not empty.
 void SplitSegment(ListingContext& context, std::string_view head);
 // FitOrSplit for a UTF-8 file, past the byte count's quick answer: widths and positions
 // are display columns, and no cut falls inside a character or before the zero-width
@@ -19,7 +19,7 @@ void FitOrSplitUtf8(ListingContext& context, std::string_view head);
 
 // Prints one listing line: `head` (the margin and prefix), one segment of `currentText`,
 // the line end. A text that fits is printed whole; otherwise SplitSegment prints the
-// part up to a break and leaves the indented rest in `currentText`, with `moreToPrint` 1.
+// part up to a break and leaves the indented rest in `currentText`, with `moreToPrint` true.
 // Inline: most segments fit, and take only this.
 inline void FitOrSplit(ListingContext& context, std::string_view head) {
   LineText& text = context.state.currentText;

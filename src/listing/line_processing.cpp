@@ -8,14 +8,13 @@
 #include "listing/line_fitting.h"
 #include "listing/numeric_field.h"
 #include "listing/page_header.h"
+#include "platform/control_bytes.h"
 
 namespace tav {
 namespace {
 
-constexpr char kTab = '\t';
 // Blanks for a tab are stored this many at a time.
 constexpr std::size_t kBlankMove = 16;
-constexpr char kFormFeed = '\f';
 
 // The blanks of the tab at offset `at` of a line of `size` bytes: tabWidth, except for
 // one in the last position that is not also the first, which is dropped.
@@ -43,7 +42,7 @@ void HandleFormFeed(ListingState& state) {
   state.pageBreak = PageBreakState::kRequested;
   TextSpan span = text.Span();
   if (f == rest.size()) {
-    state.hasPending = 0;
+    state.hasPending = false;
     return;
   }
   TextSpan pending{span.begin + f, span.end};
@@ -54,22 +53,22 @@ void HandleFormFeed(ListingState& state) {
     --pending.end;
   }
   state.pendingText = pending;
-  state.hasPending = pending.Empty() ? 0 : 1;
+  state.hasPending = !pending.Empty();
   text.EndRestAt(span.begin + f);
 }
 
 // A short line with its tabs marked by the reader, expanded into the scratch text by
-// fixed-size moves: every piece of the line is at most 64 bytes, may be read that far
-// past its end, and the scratch text has room to be written that far past.
+// fixed-size moves: every piece of the line is at most 64 bytes and has kTextRoom after
+// it, and the scratch text has room to be written that far past.
 void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
   LineText& text = context.state.currentText;
   const std::string_view line = text.Rest();
   std::string& out = context.scratch;
-  constexpr std::size_t kMost = 64 * (kBlankMove + 1) + LineText::kReadAhead;
+  constexpr std::size_t kMost = 64 * (kBlankMove + 1) + kTextRoom;
   if (out.size() < kMost) out.resize(kMost);
   char* to = out.data();
   std::size_t from = 0;
-  for (std::uint64_t tabs = context.textTabMask; tabs != 0; tabs &= tabs - 1) {
+  for (std::uint64_t tabs = context.textHints.tabMask; tabs != 0; tabs &= tabs - 1) {
     const std::size_t tab = static_cast<std::size_t>(std::countr_zero(tabs));
     Move64(to, line.data() + from);
     to += tab - from;
@@ -79,7 +78,8 @@ void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
   }
   Move64(to, line.data() + from);
   to += line.size() - from;
-  text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())));
+  text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())),
+             out.data() + out.size());
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ void ExpandTabs(ListingContext& context) {
   const std::string_view line = text.Rest();
   const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
   // The blanks and tabs the line begins with become its indentation count, uncopied.
-  if (const std::size_t tabs = context.textLeadingTabs; tabs > 0 && tabs < line.size()) {
+  if (const std::size_t tabs = context.textHints.leadingTabs; tabs > 0 && tabs < line.size()) {
     // The usual indentation, by tabs alone, told by the reader: no tab is last.
     std::size_t run = tabs;
     std::size_t indent = tabs * tabWidth;
@@ -97,7 +97,7 @@ void ExpandTabs(ListingContext& context) {
     text.Continue(indent, run + 1);
     return;
   }
-  if (context.textTabsMarked && tabWidth <= kBlankMove) {
+  if (context.textHints.tabsMarked && tabWidth <= kBlankMove) {
     ExpandMarkedTabs(context, tabWidth);
     return;
   }
@@ -112,8 +112,7 @@ void ExpandTabs(ListingContext& context) {
     // Room for every byte being a tab, made once for the longest line, filled through a
     // pointer; the text then refers to it.
     std::string& out = context.scratch;
-    const std::size_t room =
-        rest.size() * std::max<std::size_t>(tabWidth, 1) + LineText::kReadAhead;
+    const std::size_t room = rest.size() * std::max<std::size_t>(tabWidth, 1) + kTextRoom;
     if (out.size() < room) out.resize(room);
     char* to = out.data();
     std::size_t copied = 0;
@@ -123,7 +122,8 @@ void ExpandTabs(ListingContext& context) {
       to = std::fill_n(to, BlanksOfTab(run + tab, line.size(), tabWidth), ' ');
     }
     to = std::copy(rest.data() + copied, rest.data() + rest.size(), to);
-    text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())));
+    text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())),
+               out.data() + out.size());
     run = 0;
   }
   text.Continue(indent, run + 1);
@@ -135,13 +135,13 @@ void PrintSourceLine(ListingContext& context) {
 
   // Only the line's own text can hold tabs, and only a fresh text (the line, or the text
   // after a form feed) can hold a form feed: continuations are parts of those.
-  if (context.textMayHoldTabs) ExpandTabs(context);
-  bool freshText = context.textMayHoldFormFeeds;
+  if (context.textHints.mayHoldTabs) ExpandTabs(context);
+  bool freshText = context.textHints.mayHoldOtherControlBytes;
   for (;;) {
     if (context.showProgress) [[unlikely]] {
       ShowProgress(context);
     }
-    state.moreToPrint = 0;
+    state.moreToPrint = false;
     ++state.linesOnPage;
     if (state.linesOnPage > settings.pageLength || state.pageBreak == PageBreakState::kRequested ||
         state.pageNumber == 0) [[unlikely]] {
@@ -158,7 +158,7 @@ void PrintSourceLine(ListingContext& context) {
       HandleFormFeed(state);
       freshText = false;
     }
-    state.moreToPrint = 0;
+    state.moreToPrint = false;
     FitOrSplit(context, head);
     if (numbered) context.lineHead.CountUp();
     if (state.moreToPrint) {
@@ -169,7 +169,7 @@ void PrintSourceLine(ListingContext& context) {
     if (state.pageBreak == PageBreakState::kDeferred) state.pageBreak = PageBreakState::kRequested;
     if (state.hasPending) [[unlikely]] {
       state.currentText.Select(state.pendingText);
-      state.hasPending = 0;
+      state.hasPending = false;
       freshText = true;
       continue;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/output_channel.h"
+#include "platform/text_room.h"
 
 namespace tav {
 
@@ -20,16 +20,15 @@ struct TextSpan {
 // count and the rest as a span of the line's buffer makes splitting a line of any length
 // linear: nothing is copied from segment to segment. Positions are 1-based.
 //
-// Every text held can be read kReadAhead bytes past its end (the channel copies it in
-// moves of that size): a copy keeps that much room after it, and a text given to Refer
-// must have it.
+// Every text held has kTextRoom readable bytes past its end (the channel copies it in
+// moves of that size): a copy keeps that room after it, and a text given to Refer must have
+// it; debug builds check both, and every text handed on.
 class LineText {
  public:
-  static constexpr std::size_t kReadAhead = OutputChannel::kTextReadAhead;
-
   LineText() = default;
   // A copy holds its own characters where the original held its buffer's.
-  LineText(const LineText& other) : data_(other.data_), indent_(other.indent_), span_(other.span_) {
+  LineText(const LineText& other)
+      : data_(other.data_), indent_(other.indent_), span_(other.span_), roomEnd_(other.roomEnd_) {
     Keep(other.buffer_);
     if (other.Owned()) data_ = buffer_.data();
   }
@@ -39,6 +38,7 @@ class LineText {
       data_ = other.Owned() ? buffer_.data() : other.data_;
       indent_ = other.indent_;
       span_ = other.span_;
+      roomEnd_ = other.roomEnd_;
     }
     return *this;
   }
@@ -49,8 +49,11 @@ class LineText {
     Reset();
   }
   // Makes `text` itself the whole text, without a copy: it must stay in place and
-  // unchanged while this text is in use. SetAt copies it first.
-  void Refer(std::string_view text) {
+  // unchanged while this text is in use, and be readable up to `readableEnd`, kTextRoom
+  // bytes past its end or more. SetAt copies it first.
+  void Refer(std::string_view text, const char* readableEnd) {
+    CheckTextRoom(text, readableEnd);
+    roomEnd_.Set(readableEnd);
     data_ = text.data();
     indent_ = 0;
     span_ = {0, text.size()};
@@ -63,17 +66,17 @@ class LineText {
 
   std::size_t Length() const { return indent_ + (span_.end - span_.begin); }
   bool Empty() const { return Length() == 0; }
-  char At(std::size_t position) const {
-    return position <= indent_ ? ' ' : Data()[span_.begin + position - indent_ - 1];
-  }
   std::size_t Indent() const { return indent_; }
   // The characters of the spans.
   const char* Data() const { return data_; }
   // The text after the leading blanks.
   std::string_view Rest() const { return View(span_); }
   TextSpan Span() const { return span_; }
+  // Handed on with the room after it (an empty view, which nothing reads, perhaps not).
   std::string_view View(TextSpan span) const {
-    return std::string_view(Data() + span.begin, span.end - span.begin);
+    const std::string_view view(Data() + span.begin, span.end - span.begin);
+    if (!view.empty()) CheckTextRoom(view, RoomEnd());
+    return view;
   }
 
   // Makes the text `span` of the buffer, with no leading blanks.
@@ -116,13 +119,14 @@ class LineText {
     buffer_[span_.begin + position - indent_ - 1] = c;
   }
 
-  std::string ToString() const { return std::string(indent_, ' ') + std::string(Rest()); }
-
  private:
   bool Owned() const { return data_ == buffer_.data(); }
+  const char* RoomEnd() const {
+    return Owned() ? buffer_.data() + buffer_.capacity() : roomEnd_.Get();
+  }
   // Copies `text` into the buffer, with room to be read past it.
   void Keep(std::string_view text) {
-    buffer_.reserve(text.size() + kReadAhead);
+    buffer_.reserve(text.size() + kTextRoom);
     buffer_.assign(text.data(), text.size());
   }
 
@@ -130,6 +134,7 @@ class LineText {
   const char* data_ = buffer_.data();  // the buffer's characters, or the text given to Refer
   std::size_t indent_ = 0;
   TextSpan span_;
+  TextRoomEnd roomEnd_;  // of a text given to Refer
 };
 
 }  // namespace tav

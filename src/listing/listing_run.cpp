@@ -1,5 +1,6 @@
 #include "listing/listing_run.h"
 
+#include <iterator>
 #include <memory>
 
 #include "listing/line_processing.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kScreenWidth = 80;
 
 // An empty line is listed as one blank; the rest is room to read past it.
-constexpr char kBlankLineBytes[1 + LineText::kReadAhead] = {' '};
+constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
 constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
 
 // Makes the line just read the current text, trailing blanks removed, with what the
@@ -22,13 +23,9 @@ constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
 // read.
 void TakeLine(ListingContext& context, const SourceReader& reader) {
   LineText& text = context.state.currentText;
-  text.Refer(reader.Line());
+  text.Refer(reader.Line(), reader.ReadableEnd());
   text.RemoveTrailingSpaces();
-  context.textMayHoldTabs = reader.LineHasTabs();
-  context.textLeadingTabs = reader.LineLeadingTabs();
-  context.textTabsMarked = reader.LineTabsMarked();
-  context.textTabMask = reader.LineTabMask();
-  context.textMayHoldFormFeeds = reader.LineHasOtherControlBytes();
+  context.textHints = reader.Hints();
   context.textMayHoldNonAscii = reader.LineMayHoldNonAscii();
 }
 
@@ -59,7 +56,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
   while (!reader.AtEnd()) {
     ++state.lineNumber;
     TakeLine(context, reader);
-    if (text.Empty()) text.Refer(kBlankLine);
+    if (text.Empty()) text.Refer(kBlankLine, std::end(kBlankLineBytes));
     PrintSourceLine(context);
     text.Clear();
     reader.ReadLine();

@@ -23,15 +23,15 @@ struct ListingSettings {
   int pageLength = 20;
   int lineWidth = 80;
   int leftMargin = 0;
-  int showNumbers = 1;
-  int autoIndent = 1;
+  bool showNumbers = true;
+  bool autoIndent = true;
   std::string outputDevice = kScreenDevice;
   int tabWidth = 2;
   std::string breakAfterChars = kBasicBreakAfter;
   std::string breakBeforeChars = kBasicBreakBefore;
 
   // The columns every listing line spends before its source text.
-  int PrefixWidth() const { return 10 * showNumbers + leftMargin; }
+  int PrefixWidth() const { return (showNumbers ? 10 : 0) + leftMargin; }
   // The characters whose run at the start of a text is its indentation.
   std::string IndentChars() const { return breakBeforeChars + "' "; }
   bool ToScreen() const { return outputDevice == kScreenDevice; }
@@ -54,8 +54,8 @@ struct ListingState {
   // nor a form feed copies the rest of a line.
   LineText currentText;
   TextSpan pendingText;
-  int hasPending = 0;
-  int moreToPrint = 0;
+  bool hasPending = false;
+  bool moreToPrint = false;
   std::string headerText;
   FileStamp fileStamp;
 };

@@ -9,17 +9,16 @@
 #endif
 
 #include "listing/text_encoding.h"
+#include "platform/control_bytes.h"
 #include "platform/failure.h"
 
 namespace tav {
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockSize = SourceReader::kBlockSize;
 constexpr char kNul = 0;
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-
-constexpr char kTab = '\t';
 
 constexpr std::size_t kWordBits = SourceReader::kWordBits;
 constexpr std::size_t kWords = kBlockSize / kWordBits;
@@ -84,7 +83,7 @@ void CheckLineLength(std::size_t length) {
 
 SourceReader::SourceReader(InputFile& file)
     : file_(file),
-      buffer_(std::make_unique<char[]>(kBlockSize + kReadPastLine)),
+      buffer_(std::make_unique<char[]>(kBlockSize + kTextRoom)),
       marks_(std::make_unique<Marks[]>(kWords)) {}
 
 bool SourceReader::Fill() {
@@ -156,7 +155,7 @@ void SourceReader::Keep() {
   // The line leaves the block the quick look marked: its tabs go the general way.
   seen_.tabsMarked = false;
   CheckLineLength(kept_.size() + count);
-  kept_.reserve(kept_.size() + count + kReadPastLine);
+  kept_.reserve(kept_.size() + count + kTextRoom);
   kept_.append(buffer_.get() + lineStart_, count);
   lineStart_ = lineEnd_;
 }
@@ -199,7 +198,7 @@ bool SourceReader::ReadLineByRules() {
         return FinishLine(at);
       case kLineFeed:
         if (lineEnds_ == LineEnds::kCarriageReturn) {
-          seen_.other = true;
+          seen_.mayHoldOtherControlBytes = true;
           afterOrdinaryLineFeed = true;
           break;
         }
@@ -214,17 +213,17 @@ bool SourceReader::ReadLineByRules() {
             ++position_;
             return FinishLine(lineEnd_);
           }
-          seen_.other = true;
+          seen_.mayHoldOtherControlBytes = true;
           if (nextInNewBlock) {
             // The CR was left behind in the old block: it is text.
             CheckLineLength(kept_.size() + 1);
-            kept_.reserve(kept_.size() + 1 + kReadPastLine);
+            kept_.reserve(kept_.size() + 1 + kTextRoom);
             kept_ += kCarriageReturn;
           }
           break;
         }
         if (afterOrdinaryLineFeed) {
-          seen_.other = true;
+          seen_.mayHoldOtherControlBytes = true;
           afterOrdinaryLineFeed = false;
           break;
         }

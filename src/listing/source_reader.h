@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "listing/line_hints.h"
+#include "platform/control_bytes.h"
 #include "platform/devices.h"
-#include "platform/output_channel.h"
+#include "platform/text_room.h"
 
 namespace tav {
 
@@ -20,10 +22,8 @@ namespace tav {
 class SourceReader {
  public:
   static constexpr std::size_t kLongestLine = 32766;
-  static constexpr char kCtrlZ = 26;            // ends the file
   static constexpr std::size_t kWordBits = 64;  // the bytes of the block one mark word covers
-  // How far past its end a line can be read (its copy is moved in whole pieces).
-  static constexpr std::size_t kReadPastLine = OutputChannel::kTextReadAhead;
+  static constexpr std::size_t kBlockSize = 64 * 1024;  // read at a time
 
   explicit SourceReader(InputFile& file);
 
@@ -35,29 +35,38 @@ class SourceReader {
     // decided on. Any other byte that ends the look (NUL, Ctrl-Z, a CR or LF that is
     // text, the block's end) leaves the line to the whole rules.
     kept_.clear();
-    seen_ = {};
+    seen_ = LineHints::NoneSeen();
     if (lineEnds_ != LineEnds::kUndecided) [[likely]] {
       const std::size_t at = NextSpecial(position_);
       if (at + 1 < size_ && at - position_ <= kLongestLine) [[likely]] {
         if (const std::size_t next = NextLineAfter(at); next != 0) [[likely]] {
-          seen_.tabsMarked = !seen_.other && at - position_ <= kWordBits;
+          seen_.tabsMarked = !seen_.mayHoldOtherControlBytes && at - position_ <= kWordBits;
           lineStart_ = position_;
           lineEnd_ = at;
           position_ = next;
           return true;
         }
       }
-      seen_ = {};
+      seen_ = LineHints::NoneSeen();
     }
     return ReadLineByRules();
   }
 
   // The line read last. Most lines are not copied: the view shows them in the read block.
-  // It stays valid until the next ReadLine or AtEnd, which may move the line. It can be
-  // read kReadPastLine bytes past its end.
+  // It stays valid until the next ReadLine or AtEnd, which may move the line. It has
+  // kTextRoom readable bytes after it, up to ReadableEnd.
   std::string_view Line() const {
-    if (!kept_.empty()) return kept_;
-    return std::string_view(buffer_.get() + lineStart_, lineEnd_ - lineStart_);
+    if (!kept_.empty()) {
+      CheckTextRoom(kept_, kept_);
+      return kept_;
+    }
+    const std::string_view line(buffer_.get() + lineStart_, lineEnd_ - lineStart_);
+    CheckTextRoom(line, BlockEnd());
+    return line;
+  }
+  // Where the storage of Line goes on to.
+  const char* ReadableEnd() const {
+    return kept_.empty() ? BlockEnd() : kept_.data() + kept_.capacity();
   }
 
   // True when nothing follows the line read last: the file ends, or a Ctrl-Z comes next.
@@ -67,18 +76,8 @@ class SourceReader {
     return AtEndSlow();
   }
 
-  // Whether the line read last may hold a tab, and a byte below 32 other than a tab (a
-  // form feed): seen on the way, so that a line need not be searched for them again.
-  // False means certainly none.
-  bool LineHasTabs() const { return seen_.tab; }
-  bool LineHasOtherControlBytes() const { return seen_.other; }
-  // When the line begins with tabs and holds no other tab, how many; otherwise 0 (also
-  // when that is not known).
-  std::size_t LineLeadingTabs() const { return seen_.leadingTabs; }
-  // For a line of up to 64 bytes and no control byte but tabs, read in one go: true, and
-  // then LineTabMask has bit i set when byte i of the line is a tab.
-  bool LineTabsMarked() const { return seen_.tabsMarked; }
-  std::uint64_t LineTabMask() const { return seen_.tabMask; }
+  // What was seen of tabs and other control bytes in the line read last, on the way.
+  const LineHints& Hints() const { return seen_; }
 
   // Whether the file is UTF-8 (see IsUtf8Sample); known once the first line is read.
   bool Utf8() const { return utf8_; }
@@ -89,13 +88,6 @@ class SourceReader {
     return !kept_.empty() || AnyHighByte(lineStart_, lineEnd_);
   }
 
-  struct ControlBytesSeen {
-    bool tab = false;
-    bool other = false;
-    bool tabsMarked = false;
-    std::size_t leadingTabs = 0;
-    std::uint64_t tabMask = 0;
-  };
   // Bit i stands for byte i of 64 bytes of the block: below 32, and a tab.
   struct Marks {
     std::uint64_t control = 0;
@@ -106,6 +98,8 @@ class SourceReader {
  private:
   enum class LineEnds { kUndecided, kCarriageReturn, kLineFeed };
 
+  // The block's storage, with its room past the largest block.
+  const char* BlockEnd() const { return buffer_.get() + kBlockSize + kTextRoom; }
   bool AtEndSlow();
   // ReadLine for every line the quick look does not finish. Out of line, so that the
   // quick look stays light.
@@ -146,7 +140,7 @@ class SourceReader {
         laterTabs |= marks_[w].tab & BeforeEnd(ends);
       }
       if ((firstTabs | laterTabs) != 0) {
-        seen_.tab = true;
+        seen_.mayHoldTabs = true;
         // Tabs only right at `from`: a run of ones from bit 0 of the first word.
         const bool onlyLeading = firstLook && laterTabs == 0 && (firstTabs & (firstTabs + 1)) == 0;
         seen_.leadingTabs =
@@ -156,7 +150,7 @@ class SourceReader {
         seen_.tabMask = firstTabs | (offset != 0 ? laterTabs << (kWordBits - offset) : 0);
       }
       if (at == size_ || IsSpecial(buffer_[at])) return at;
-      seen_.other = true;
+      seen_.mayHoldOtherControlBytes = true;
       from = at + 1;
     }
   }
@@ -189,7 +183,7 @@ class SourceReader {
   std::size_t lineEnd_ = 0;
   bool fileEnded_ = false;
   LineEnds lineEnds_ = LineEnds::kUndecided;
-  ControlBytesSeen seen_;
+  LineHints seen_ = LineHints::NoneSeen();
   bool sampled_ = false;  // the first block, the encoding's sample, was read
   bool utf8_ = false;
 };

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/keyboard.h"
+
 namespace tav {
 
 struct CursorPosition {
@@ -42,6 +44,14 @@ class Console {
   virtual void Flush() = 0;
   // The same, for the failure report itself: errors are ignored.
   virtual void FlushQuietly() noexcept = 0;
+
+ protected:
+  // The pause of a console whose key comes from `keyboard`.
+  void PauseFor(Keyboard& keyboard) {
+    Write("Press any key to continue . . .");
+    keyboard.WaitKey();
+    LineBreak();
+  }
 };
 
 }  // namespace tav

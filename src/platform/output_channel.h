@@ -6,16 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-namespace tav {
+#include "platform/text_room.h"
 
-// Copies 64 bytes in four 16-byte moves: a piece of a listing text copied whole, where both
-// sides have room past the bytes that count.
-inline void Move64(char* to, const char* from) {
-  std::memcpy(to, from, 16);
-  std::memcpy(to + 16, from + 16, 16);
-  std::memcpy(to + 32, from + 32, 16);
-  std::memcpy(to + 48, from + 48, 16);
-}
+namespace tav {
 
 // Where the listing's bytes go. The engine writes text with explicit lengths (NUL and
 // every other byte value are data) and ends lines through EndLine, which writes the
@@ -50,22 +43,18 @@ class OutputChannel {
       PutBlanks(count);
     }
   }
-  // How far past its end the text given to WriteLine must be readable.
-  static constexpr std::size_t kTextReadAhead = 64;
-  // Writes one listing line whole: `head`, `blanks` blanks, `text`, the line end. In the
-  // lent buffer in one go, when it has room: the parts are copied from one cursor, the
-  // text in whole moves of kTextReadAhead bytes (the listing's texts allow it).
+  // Writes one listing line whole: `head`, `blanks` blanks, `text`, the line end. `text`
+  // must have kTextRoom readable bytes after it. In the lent buffer in one go, when it has
+  // room: the parts are copied from one cursor, the text in whole moves of kTextRoom bytes.
   void WriteLine(std::string_view head, std::size_t blanks, std::string_view text) {
     char* to = next_;
-    if (head.size() + kBlankRun + text.size() + kTextReadAhead <
-            static_cast<std::size_t>(limit_ - to) &&
+    if (head.size() + kBlankRun + text.size() + kTextRoom < static_cast<std::size_t>(limit_ - to) &&
         blanks < kBlankRun) [[likely]] {
       CopySmall(to, head.data(), head.size());
       to += head.size();
       std::memset(to, ' ', kBlankRun);
       to += blanks;
-      static_assert(kTextReadAhead == 64);
-      for (std::size_t done = 0; done < text.size(); done += kTextReadAhead) {
+      for (std::size_t done = 0; done < text.size(); done += kTextRoom) {
         Move64(to + done, text.data() + done);
       }
       to += text.size();

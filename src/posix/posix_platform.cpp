@@ -1,5 +1,7 @@
 #include "posix/posix_platform.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,8 +10,10 @@
 
 #include "platform/failure.h"
 #include "posix/io/input_file.h"
+#include "posix/io/os_error.h"
 #include "posix/io/stream_console.h"
 #include "posix/io/stream_keyboard.h"
+#include "posix/keyboard_choice.h"
 #include "posix/printer/printer_file.h"
 #include "posix/printer/printer_spooler.h"
 #include "posix/screen/screen_channel.h"
@@ -53,8 +57,15 @@ class RedirectedConsole final : public Console {
 
 }  // namespace
 
+PosixDevices::~PosixDevices() {
+  if (printerFd_ >= 0) close(printerFd_);
+}
+
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
-  return OpenInputFile(name);
+  bool readsStandardInput = false;
+  std::unique_ptr<InputFile> file = OpenInputFile(name, &readsStandardInput);
+  if (readsStandardInput && standardInputListed_) standardInputListed_();
+  return file;
 }
 
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
@@ -64,7 +75,15 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view device
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
   const char* path = getenv(kPrinterVariable);
-  if (path != nullptr && *path != '\0') return OpenPrinterFile(path);
+  if (path != nullptr && *path != '\0') {
+    // Opened once per run, so the listings of several files follow one another in it, at
+    // one file offset, whatever it is (a file truncated once, a device, a FIFO whose
+    // reader would see its end at a close).
+    if (printerFd_ < 0) printerFd_ = OpenPrinterPath(path);
+    int fd = fcntl(printerFd_, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
+    return PrinterFileOn(fd);
+  }
   return OpenPrinterSpooler(title);
 }
 
@@ -91,13 +110,19 @@ struct PosixPlatform::Signals {
 PosixPlatform::PosixPlatform() : signals_(std::make_unique<Signals>()) {
   Terminal* screen = isatty(STDOUT_FILENO) ? Terminal::Shared() : nullptr;
   StreamKeyboard* streamKeyboard = nullptr;
-  if (isatty(STDIN_FILENO)) {
-    keyboard_ = std::make_unique<TerminalKeyboard>(STDIN_FILENO, [this] { console_->Flush(); });
+  std::unique_ptr<Keyboard> standardInput;
+  const bool keysOnTerminal = isatty(STDIN_FILENO);
+  if (keysOnTerminal) {
+    standardInput = std::make_unique<TerminalKeyboard>(STDIN_FILENO, [this] { console_->Flush(); });
   } else {
     auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
     streamKeyboard = keyboard.get();
-    keyboard_ = std::move(keyboard);
+    standardInput = std::move(keyboard);
   }
+  auto keyboard = std::make_unique<KeyboardChoice>(std::move(standardInput), keysOnTerminal,
+                                                   [this] { console_->Flush(); });
+  devices_.SetStandardInputListed([choice = keyboard.get()] { choice->LeaveStandardInput(); });
+  keyboard_ = std::move(keyboard);
   if (screen != nullptr) {
     console_ = std::make_unique<ScreenConsole>(*screen, *keyboard_);
   } else {

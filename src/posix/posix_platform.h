@@ -2,7 +2,9 @@
 // process settings (signals, terminal modes) that are restored when it ends.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/services.h"
 #include "posix/io/posix_clock.h"
@@ -11,9 +13,23 @@ namespace tav {
 
 class PosixDevices final : public Devices {
  public:
+  PosixDevices() = default;
+  ~PosixDevices() override;
+  PosixDevices(const PosixDevices&) = delete;
+  PosixDevices& operator=(const PosixDevices&) = delete;
+
+  // Called when a file opened for listing is standard input, so that keys are no longer
+  // read from it.
+  void SetStandardInputListed(std::function<void()> listed) {
+    standardInputListed_ = std::move(listed);
+  }
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override;
   std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
                                              std::string_view title) override;
+
+ private:
+  std::function<void()> standardInputListed_;
+  int printerFd_ = -1;  // TAV_LST_PRN, open from the first printer listing to the end
 };
 
 class PosixPlatform {

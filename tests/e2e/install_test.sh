@@ -39,6 +39,9 @@ page=$prefix/share/man/man1/tav_lst.1
 [ -x "$program" ] || fail "no executable $program"
 [ -f "$page" ] || fail "no manual page $page"
 cmp -s "$page" "$TAV_SOURCE_DIR/man/tav_lst.1" || fail "installed page differs from man/tav_lst.1"
+completion=$prefix/share/bash-completion/completions/tav_lst
+cmp -s "$completion" "$TAV_SOURCE_DIR/completion/tav_lst.bash" ||
+  fail "no bash completion $completion, or it differs from completion/tav_lst.bash"
 
 # The installed program runs on its own: the help screen, and a listing into a printer file.
 if "$program" /h </dev/null >"$scratch/help.out" 2>&1; then
@@ -81,14 +84,15 @@ DIAGNOSTICS
 EXAMPLES
 EOF
   # Every option and every environment variable has its own entry.
-  for entry in /h /nol /p /lc /off "/w width" "/b length" "/m margin" \
-    TAV_LST_PRN "PRINTER, LPDEST" TZ TERM 0 255; do
+  for entry in "/h, -h" /nol /p /lc /off "/w width" "/b length" "/m margin" --help --version -- \
+    TAV_LST_PRN "PRINTER, LPDEST" TZ TERM 0 2 255; do
     grep -qE "^       $(printf '%s' "$entry" | sed 's/[][\.*^$/]/\\&/g')( |\$)" "$scratch/man.txt" ||
       fail "manual: no entry for $entry"
   done
   # Phrases may be broken across lines: look for them in the text joined into one line.
   tr -s ' \n' '  ' <"$scratch/man.txt" >"$scratch/man.flat"
-  for text in "tav_lst [filename] [/h] [/nol] [/p] [/lc] [/off] [/w width] [/b length] [/m margin]" \
+  for text in "tav_lst [file ...] [/h] [/nol] [/p] [/lc] [/off] [/w width] [/b length] [/m margin]" \
+    "tav_lst --help" "tav_lst --version" \
     "in module TAV_LST1 at address XXXX:XXXX" "Press any key to continue . . ." \
     "Hit any key to return to system" "ERROR 2:" "application/vnd.cups-raw"; do
     expect_in "manual" "$scratch/man.flat" "$text"
@@ -138,7 +142,8 @@ tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | sed '/^$/d' >"$sc
 
 # Contents: the program and its compressed page, and nothing else but directories.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$scratch/contents"
-printf '%s\n' ./usr/bin/tav_lst ./usr/share/man/man1/tav_lst.1.gz >"$scratch/contents.expected"
+printf '%s\n' ./usr/bin/tav_lst ./usr/share/bash-completion/completions/tav_lst \
+  ./usr/share/man/man1/tav_lst.1.gz >"$scratch/contents.expected"
 diff -u "$scratch/contents.expected" "$scratch/contents" >&2 || fail "package contents"
 
 dpkg-deb -x "$deb" "$scratch/root"
@@ -148,6 +153,8 @@ help=$("$packaged" /h </dev/null) || true
 grep -qF "HELP TAV Source Lister" <<<"$help" || fail "packaged tav_lst /h"
 gzip -dc "$scratch/root/usr/share/man/man1/tav_lst.1.gz" | cmp -s - "$TAV_SOURCE_DIR/man/tav_lst.1" ||
   fail "packaged page differs from man/tav_lst.1"
+cmp -s "$scratch/root/usr/share/bash-completion/completions/tav_lst" \
+  "$TAV_SOURCE_DIR/completion/tav_lst.bash" || fail "packaged bash completion differs"
 
 # Depends names the package of every library the binary links (the terminfo one among them,
 # when the screen links it), found the way the machine finds them.

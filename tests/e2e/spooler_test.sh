@@ -275,6 +275,15 @@ expected=$(seq 1 255 | grep -vxE '9|26' | tr '\n' ' ')
 [ "$values" = "$expected" ] || fail "bytes: byte values printed: $values"
 grep -qaF $'\f\r' "$D/got/pages.prn" || fail "pages: no form feed with its line end"
 
+# ---- several files: one job each, titled with its name, in the order given ----
+before=$(printed_count)
+lst several small.bas /P pages.bas
+[ "$rc" -eq 0 ] || fail "several: exit $rc"
+wait_idle || true
+wait_printed $((before + 2)) || fail "several: not two jobs printed"
+titles=$(tail -n +$((before + 1)) "$D/log/page_log" | awk '{print $10}' | tr '\n' ' ')
+[ "$titles" = "SMALL.BAS PAGES.BAS " ] || fail "several: jobs titled '$titles'"
+
 # ---- the spooler refuses ----
 refused_case unknown-printer "Device unavailable" PRINTER=nosuch small.bas /P
 refused_case unknown-lpdest "Device unavailable" LPDEST=nosuch small.bas /P

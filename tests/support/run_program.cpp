@@ -57,6 +57,10 @@ ProgramResult RunProgram(const ProgramRun& run, const std::string& path) {
     setsid();  // no controlling terminal: /dev/tty cannot be opened
     if (run.closeInput) {
       close(STDIN_FILENO);
+    } else if (!run.inputFile.empty()) {
+      int file = open(run.inputFile.c_str(), O_RDONLY);
+      if (file < 0 || dup2(file, STDIN_FILENO) < 0) _exit(126);
+      close(file);
     } else {
       dup2(in[0], STDIN_FILENO);
     }

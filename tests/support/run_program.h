@@ -12,6 +12,7 @@ struct ProgramRun {
   std::vector<std::string> environment;  // "NAME=value", added to a small clean set
   std::string input;                     // standard input (a pipe); closed after it
   bool closeInput = false;               // run with standard input closed instead
+  std::string inputFile;                 // or standard input redirected from this file
   std::string workingDirectory;          // empty: the test's own
   int timeoutSeconds = 20;
   bool fixedClock = true;  // run under faketime when it is installed

@@ -12,7 +12,7 @@ std::vector<std::string> Segments(EngineHarness& h, const std::string& text) {
   h.SetText(text);
   auto context = h.Context();
   do {
-    h.state.moreToPrint = 0;
+    h.state.moreToPrint = false;
     FitOrSplit(context, "");
   } while (h.state.moreToPrint);
   return h.Lines();
@@ -113,7 +113,7 @@ TEST(LineFittingTest, IndentationRunThatLeavesNoRoomIsDropped) {
 
 TEST(LineFittingTest, WithoutAutoIndentContinuationsStartAtTheTextColumn) {
   EngineHarness h;
-  h.settings.autoIndent = 0;
+  h.settings.autoIndent = false;
   std::string text = "      " + Words(90);
   auto segments = Segments(h, text);
   ASSERT_GE(segments.size(), 2u);

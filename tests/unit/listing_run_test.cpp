@@ -257,7 +257,7 @@ TEST(ListingRunTest, MarginPrecedesHeaderStampAndLinesButNotTheFormFeed) {
 
 TEST(ListingRunTest, WithoutNumbersNeitherNumbersNorContinuationMarks) {
   ListingSettings settings = Printer();
-  settings.showNumbers = 0;
+  settings.showNumbers = false;
   Listing run = List(std::string(100, 'W') + "\r\n", settings);
   EXPECT_EQ(run.listing, std::string(kHeader) + std::string(80, 'W') + "\n" + std::string(20, 'W') +
                              "\n\f\n<closed>");

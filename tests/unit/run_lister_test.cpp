@@ -31,6 +31,46 @@ TEST(RunListerTest, PrinterGetsTheLineWidth) {
   EXPECT_EQ(platform.devices.openedWidth, 100);
 }
 
+TEST(RunListerTest, OptionsBeforeTheFileListIt) {
+  FakePlatform platform;
+  platform.devices.files["FOO.BAS"] = "A\r\n";
+  EXPECT_EQ(RunLister({"/P", "FOO.BAS"}, platform.services), 0);
+  EXPECT_EQ(platform.devices.openedDevice, "PRN");
+  EXPECT_NE(platform.console.text.find("Print of file FOO.BAS is complete."), std::string::npos);
+}
+
+// Each file is a whole listing of its own, as if listed alone: the printer receives them
+// one after the other.
+TEST(RunListerTest, SeveralFilesAreListedInTurn) {
+  auto listing = [](std::vector<std::string> arguments, std::string* console) {
+    FakePlatform platform;
+    platform.devices.files["a.bas"] = "10 A\r\n20 B\r\n";
+    platform.devices.files["b.bas"] = std::string(70, 'x') + "\r\nlast\r\n";
+    EXPECT_EQ(RunLister(arguments, platform.services), 0);
+    if (console != nullptr) *console = platform.console.text;
+    return platform.devices.listing;
+  };
+  std::string console;
+  std::string both = listing({"a.bas", "/p", "/b10", "b.bas"}, &console);
+  EXPECT_EQ(both,
+            listing({"a.bas", "/p", "/b10"}, nullptr) + listing({"b.bas", "/p", "/b10"}, nullptr));
+  EXPECT_EQ(console, std::string(kBanner) +
+                         "A.BAS  12-22-1991 09:05:07\n"
+                         "Print of file A.BAS is complete.\n"
+                         "B.BAS  12-22-1991 09:05:07\n"
+                         "Print of file B.BAS is complete.\n");
+}
+
+TEST(RunListerTest, AFailureKeepsTheListingsBeforeIt) {
+  FakePlatform platform;
+  platform.devices.files["a.bas"] = "10 A\r\n";
+  EXPECT_EQ(RunLister({"a.bas", "missing.bas", "a.bas", "/p"}, platform.services), 255);
+  EXPECT_NE(platform.console.text.find("Print of file A.BAS is complete.\nMISSING.BAS  "),
+            std::string::npos);
+  EXPECT_EQ(platform.console.text.find("is complete", platform.console.text.find("MISSING")),
+            std::string::npos);
+}
+
 TEST(RunListerTest, WidthErrorEndsBeforeAnythingIsOpenedOrAsked) {
   FakePlatform platform;
   EXPECT_EQ(RunLister({"/p", "/w20"}, platform.services), 0);

@@ -27,20 +27,21 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t chunk) {
     reader.AtEnd();
     std::string line(reader.Line());
     // The hints that spare the line a search for tabs and form feeds are never wrong.
-    if (!reader.LineHasTabs()) {
+    const LineHints& hints = reader.Hints();
+    if (!hints.mayHoldTabs) {
       EXPECT_EQ(line.find('\t'), std::string::npos) << line;
     }
-    if (std::size_t tabs = reader.LineLeadingTabs(); tabs > 0) {
+    if (std::size_t tabs = hints.leadingTabs; tabs > 0) {
       EXPECT_EQ(line.find_first_not_of('\t'), std::min(tabs, line.size())) << line;
       EXPECT_EQ(line.find('\t', tabs), std::string::npos) << line;
     }
-    if (reader.LineTabsMarked()) {
+    if (hints.tabsMarked) {
       EXPECT_LE(line.size(), 64u);
       for (std::size_t i = 0; i < line.size(); ++i) {
-        EXPECT_EQ(line[i] == '\t', ((reader.LineTabMask() >> i) & 1) != 0) << line;
+        EXPECT_EQ(line[i] == '\t', ((hints.tabMask >> i) & 1) != 0) << line;
       }
     }
-    if (!reader.LineHasOtherControlBytes()) {
+    if (!hints.mayHoldOtherControlBytes) {
       EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
         return c != '\t' && static_cast<unsigned char>(c) < 32;
       })) << line;

@@ -137,21 +137,43 @@ std::optional<std::string> ResolveCaseInsensitive(const std::string& name) {
   return path;
 }
 
-std::unique_ptr<InputFile> OpenInputFile(std::string_view nameView) {
+std::unique_ptr<InputFile> OpenInputFile(std::string_view nameView, bool* readsStandardInput) {
   std::string name(nameView);
-  if (IsOwnDevice(name)) throw Failure("Bad file mode", Operation::kOpenInput);
-  if (IsBadName(name)) throw Failure("Bad file name", Operation::kOpenInput);
-  std::string path = ResolveCaseInsensitive(name).value_or(name);
-  int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    int error = errno;
-    if (error == ENOENT) throw Failure(MissingMessage(name), Operation::kOpenInput);
-    throw Failure(OpenFailureMessage(error), Operation::kOpenInput);
+  int fd = -1;
+  if (name == "-") {
+    // Standard input itself, on a descriptor of its own that the listing may close.
+    fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenInput);
+  } else {
+    if (IsOwnDevice(name)) throw Failure("Bad file mode", Operation::kOpenInput);
+    if (IsBadName(name)) throw Failure("Bad file name", Operation::kOpenInput);
+    std::string path = ResolveCaseInsensitive(name).value_or(name);
+    fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      int error = errno;
+      if (error == ENOENT) throw Failure(MissingMessage(name), Operation::kOpenInput);
+      throw Failure(OpenFailureMessage(error), Operation::kOpenInput);
+    }
   }
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
     close(fd);
     throw Failure("Path/File access error", Operation::kOpenInput);
+  }
+  if (readsStandardInput != nullptr) {
+    // "-", /dev/stdin, /proc/self/fd/0 or the redirected file by its own name: the same
+    // open file as standard input.
+    struct stat standardInput;
+    *readsStandardInput = known && fstat(STDIN_FILENO, &standardInput) == 0 &&
+                          standardInput.st_dev == info.st_dev &&
+                          standardInput.st_ino == info.st_ino;
+    // A terminal as standard input is the program's own keyboard, read key by key with
+    // Ctrl-C and Ctrl-D as plain keys: its listing could never end.
+    if (*readsStandardInput && isatty(fd)) {
+      close(fd);
+      throw Failure("Bad file mode", Operation::kOpenInput);
+    }
   }
   return std::make_unique<PosixInputFile>(fd);
 }

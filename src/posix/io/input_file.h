@@ -15,7 +15,8 @@ namespace tav {
 // first, else the first match in byte order), or nothing.
 std::optional<std::string> ResolveCaseInsensitive(const std::string& name);
 
-// Opens `name` for reading; throws Failure with the message of the cause.
-std::unique_ptr<InputFile> OpenInputFile(std::string_view name);
+// Opens `name` for reading ("-" is standard input); throws Failure with the message of the
+// cause. `readsStandardInput`, if given, tells whether the file opened is standard input.
+std::unique_ptr<InputFile> OpenInputFile(std::string_view name, bool* readsStandardInput = nullptr);
 
 }  // namespace tav

@@ -18,12 +18,6 @@ void StreamConsole::Write(std::string_view text) {
   if (buffer_.size() >= kFlushSize) Flush();
 }
 
-void StreamConsole::PauseScreen() {
-  Write("Press any key to continue . . .");
-  keyboard_.WaitKey();
-  LineBreak();
-}
-
 void StreamConsole::Flush() {
   if (broken_) {
     buffer_.clear();

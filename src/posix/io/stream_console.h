@@ -21,7 +21,7 @@ class StreamConsole final : public Console {
   void Bell() override {}
   CursorPosition GetCursor() override { return {}; }
   void MoveCursorHidden(CursorPosition) override {}
-  void PauseScreen() override;
+  void PauseScreen() override { PauseFor(keyboard_); }
   bool IsScreen() const override { return false; }
   void Flush() override;
   void FlushQuietly() noexcept override;

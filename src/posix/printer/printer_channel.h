@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/control_bytes.h"
 #include "platform/output_channel.h"
 
 namespace tav {
@@ -42,8 +43,6 @@ class PrinterChannel : public OutputChannel {
   }
 
  private:
-  static constexpr char kCtrlZ = 26;
-
   // Once per block, so out of line: the inline writes stay a compare and a copy.
   [[gnu::noinline]] void Put(std::string_view text) final {
     for (;;) {

@@ -46,7 +46,7 @@ class PrinterFile final : public PrinterChannel {
 
 }  // namespace
 
-std::unique_ptr<OutputChannel> OpenPrinterFile(const std::string& path) {
+int OpenPrinterPath(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     int error = errno;
@@ -54,7 +54,15 @@ std::unique_ptr<OutputChannel> OpenPrinterFile(const std::string& path) {
     throw Failure(error == ENOENT ? "Path not found" : OpenFailureMessage(error),
                   Operation::kOpenPrinter);
   }
+  return fd;
+}
+
+std::unique_ptr<OutputChannel> PrinterFileOn(int fd) {
   return std::make_unique<PrinterFile>(fd);
+}
+
+std::unique_ptr<OutputChannel> OpenPrinterFile(const std::string& path) {
+  return PrinterFileOn(OpenPrinterPath(path));
 }
 
 }  // namespace tav

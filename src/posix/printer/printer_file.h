@@ -12,4 +12,9 @@ namespace tav {
 // the message of the cause. The channel writes CR LF line ends and drops Ctrl-Z bytes.
 std::unique_ptr<OutputChannel> OpenPrinterFile(const std::string& path);
 
+// The same in two steps: the path opened (a descriptor, throws as above), and a channel on
+// a descriptor, which the channel closes.
+int OpenPrinterPath(const std::string& path);
+std::unique_ptr<OutputChannel> PrinterFileOn(int fd);
+
 }  // namespace tav

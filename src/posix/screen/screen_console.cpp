@@ -26,10 +26,4 @@ void ScreenConsole::MoveCursorHidden(CursorPosition position) {
   }
 }
 
-void ScreenConsole::PauseScreen() {
-  Write("Press any key to continue . . .");
-  keyboard_.WaitKey();
-  LineBreak();
-}
-
 }  // namespace tav

@@ -22,7 +22,7 @@ class ScreenConsole final : public Console {
   // The progress display: every count goes into the screen, the terminal sees the
   // latest one every 50 ms and at the next wait or the end.
   void MoveCursorHidden(CursorPosition position) override;
-  void PauseScreen() override;
+  void PauseScreen() override { PauseFor(keyboard_); }
   bool IsScreen() const override { return true; }
   void Flush() override { terminal_.Flush(); }
   void FlushQuietly() noexcept override { terminal_.FlushQuietly(); }

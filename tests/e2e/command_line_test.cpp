@@ -1,0 +1,246 @@
+// The command line of the real program: words as the shell gives them, several files,
+// standard input, names of any length and with blanks, --help, --version and unknown words.
+// The runs have no controlling terminal, so every listing goes to a printer file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "support/run_program.h"
+
+namespace tav::testing {
+namespace {
+
+constexpr char kBanner[] =
+    "\r\n             TAV Source Lister - Extended Version 1.01\r\n"
+    "  A paginating lister for BASIC and C sources, for POSIX terminals and printers\r\n\r\n";
+
+// A listing of lines "N REM LINE N" long enough for two pages at /b10.
+std::string Numbered(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += std::to_string(i * 10) + " REM LINE " + std::to_string(i) + "\r\n";
+  }
+  return text;
+}
+
+struct Printed {
+  ProgramResult result;
+  std::string printer;
+};
+
+// Runs the program in `dir` with the printer file dir/out.prn (removed first).
+Printed Print(const TempDir& dir, std::vector<std::string> arguments, ProgramRun run = {}) {
+  std::string printer = dir.path() + "/out.prn";
+  unlink(printer.c_str());
+  run.arguments = std::move(arguments);
+  run.workingDirectory = dir.path();
+  run.environment.push_back("TAV_LST_PRN=" + printer);
+  Printed printed;
+  printed.result = RunProgram(run);
+  printed.printer = ReadFile(printer);
+  return printed;
+}
+
+TEST(CommandLineTest, SeveralFilesAreListedInTurnIntoOnePrinterFile) {
+  TempDir dir;
+  dir.Write("a.bas", Numbered(3));
+  dir.Write("b.bas", Numbered(25), "1990-01-02 03:04:06");
+  Printed a = Print(dir, {"a.bas", "/p", "/b10"});
+  Printed b = Print(dir, {"b.bas", "/p", "/b10"});
+  Printed both = Print(dir, {"a.bas", "/p", "b.bas", "/b10"});
+  EXPECT_EQ(both.result.exitCode, 0);
+  // Each a whole listing, as if listed alone: pages from 1, its own stamp.
+  EXPECT_EQ(both.printer, a.printer + b.printer);
+  EXPECT_NE(b.printer.find("Page   2  B.BAS"), std::string::npos);
+  EXPECT_EQ(both.result.output, std::string(kBanner) +
+                                    "A.BAS  12-22-1991 09:05:07\r\n"
+                                    "Print of file A.BAS is complete.\r\n"
+                                    "B.BAS  12-22-1991 09:05:07\r\n"
+                                    "Print of file B.BAS is complete.\r\n");
+  EXPECT_EQ(both.result.errors, "");
+}
+
+TEST(CommandLineTest, AFailureStopsAndKeepsTheListingsBeforeIt) {
+  TempDir dir;
+  dir.Write("a.bas", Numbered(3));
+  Printed a = Print(dir, {"a.bas", "/p"});
+  Printed run = Print(dir, {"a.bas", "missing.bas", "a.bas", "/p"});
+  EXPECT_EQ(run.result.exitCode, 255);
+  EXPECT_EQ(run.printer, a.printer);
+  EXPECT_EQ(run.result.output,
+            std::string(kBanner) +
+                "A.BAS  12-22-1991 09:05:07\r\n"
+                "Print of file A.BAS is complete.\r\n"
+                "MISSING.BAS  12-22-1991 09:05:07\r\n"
+                "\r\nFile not found in module TAV_LST1 at address 1F3A:0104\r\n");
+}
+
+// The stamp line, which for a pipe is the pipe's own time.
+std::string WithoutStamp(const std::string& listing) {
+  return std::regex_replace(listing, std::regex("File Date & Time = [0-9:, -]+"), "<stamp>");
+}
+
+TEST(CommandLineTest, StandardInputIsListedAsStdin) {
+  TempDir dir;
+  const std::string text = Numbered(40);
+  // A file named STDIN with the same bytes and date is what "-" must list.
+  dir.Write("STDIN", text);
+  Printed byName = Print(dir, {"STDIN", "/p", "/b10"});
+  dir.Write("x.bas", text);
+
+  ProgramRun fromFile;
+  fromFile.inputFile = dir.path() + "/x.bas";
+  Printed redirected = Print(dir, {"-", "/p", "/b10"}, fromFile);
+  EXPECT_EQ(redirected.result.exitCode, 0);
+  EXPECT_EQ(redirected.printer, byName.printer);  // the stamp too: the file's mtime
+  EXPECT_EQ(redirected.result.output, byName.result.output);
+
+  ProgramRun fromPipe;
+  fromPipe.input = text;
+  Printed piped = Print(dir, {"/p", "-", "/b10"}, fromPipe);
+  EXPECT_EQ(piped.result.exitCode, 0);
+  EXPECT_EQ(WithoutStamp(piped.printer), WithoutStamp(byName.printer));
+  EXPECT_NE(WithoutStamp(piped.printer).find("<stamp>"), std::string::npos);
+  EXPECT_EQ(piped.result.output, byName.result.output);
+
+  // /dev/stdin and the redirected file by its own name are standard input too; they keep
+  // their names.
+  Printed devStdin = Print(dir, {"/dev/stdin", "/p", "/b10"}, fromPipe);
+  EXPECT_EQ(devStdin.result.exitCode, 0);
+  EXPECT_EQ(WithoutStamp(devStdin.printer),
+            std::regex_replace(WithoutStamp(byName.printer), std::regex("STDIN"), "/DEV/STDIN"));
+  Printed sameFile = Print(dir, {"x.bas", "/p", "/b10"}, fromFile);
+  EXPECT_EQ(sameFile.result.exitCode, 0);
+  EXPECT_EQ(sameFile.printer.size(), byName.printer.size());
+}
+
+TEST(CommandLineTest, NamesOfAnyLengthAndWithBlanks) {
+  TempDir dir;
+  const std::string longPath = std::string(70, 'd') + "/" + std::string(70, 'e') + "/long name.bas";
+  ASSERT_GT(longPath.size(), 126u);
+  dir.Write(longPath, "10 REM THE LONG ONE\r\n");
+  dir.Write("my", "10 REM NOT THIS ONE\r\n");
+  dir.Write("my prog.bas", "10 REM THE BLANK ONE\r\n");
+  std::string shownLong;
+  for (char c : longPath) shownLong += static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{longPath, "/p"}, {longPath + "/p"}, {"-p", longPath}}) {
+    Printed run = Print(dir, words);
+    EXPECT_EQ(run.result.exitCode, 0) << run.result.output;
+    EXPECT_NE(run.printer.find("Page   1  " + shownLong + "  12-22-1991"), std::string::npos);
+    EXPECT_NE(run.printer.find("10 REM THE LONG ONE"), std::string::npos);
+    EXPECT_NE(run.result.output.find("Print of file " + shownLong + " is complete."),
+              std::string::npos);
+  }
+  Printed blank = Print(dir, {"my prog.bas", "-p"});
+  EXPECT_EQ(blank.result.exitCode, 0);
+  EXPECT_NE(blank.printer.find("Page   1  MY PROG.BAS  "), std::string::npos);
+  EXPECT_NE(blank.printer.find("10 REM THE BLANK ONE"), std::string::npos);
+  EXPECT_EQ(blank.printer.find("NOT THIS ONE"), std::string::npos);
+}
+
+TEST(CommandLineTest, PathsAreNeverSearchedForOptions) {
+  TempDir dir;
+  const std::string paths[] = {"w1/x.bas", "p/prog.bas", "b2/h/x.bas", "notes/plan.txt",
+                               "proj/w32/x.c"};
+  for (const std::string& path : paths) dir.Write(path, "10 REM " + path + "\r\n");
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::string absolute = dir.path() + "/" + path;
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{absolute, "/p"}, {"/p", absolute}, {path, "/p"}}) {
+      Printed run = Print(dir, words);
+      EXPECT_EQ(run.result.exitCode, 0) << run.result.output;
+      EXPECT_NE(run.printer.find("10 REM " + path + "\r\n"), std::string::npos);
+    }
+  }
+  // Without /p the path asks for no print job: a screen listing, which needs a terminal.
+  Printed screen = Print(dir, {"notes/plan.txt"});
+  EXPECT_EQ(screen.result.exitCode, 255);
+  EXPECT_NE(screen.result.output.find("Device unavailable"), std::string::npos);
+  EXPECT_EQ(screen.printer, "");
+}
+
+TEST(CommandLineTest, OptionWordsInEveryForm) {
+  TempDir dir;
+  dir.Write("x.bas", std::string(150, 'X') + "\r\n20 REM TWO\r\n");
+  Printed reference = Print(dir, {"x.bas/p/w100/nol"});
+  ASSERT_EQ(reference.result.exitCode, 0);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"x.bas", "-w", "100", "-p", "-nol"},
+        {"-P", "-W100", "x.bas", "-NOL"},
+        {"/W", "100", "/NOL/P", "x.bas"},
+        {"x.bas/w", "100", "-p-nol"},
+        {"", "x.bas", " ", "/p", "/w100", "/nol", ""}}) {
+    Printed run = Print(dir, words);
+    EXPECT_EQ(run.result.exitCode, 0);
+    EXPECT_EQ(run.printer, reference.printer);
+  }
+}
+
+TEST(CommandLineTest, HelpVersionAndUnknownWords) {
+  TempDir dir;
+  dir.Write("x.bas", "10 END\r\n");
+  // --help: the lines of the help screen that /h shows, without banner and pause.
+  ProgramRun key;
+  key.input = "k";
+  Printed screenHelp = Print(dir, {"/h"}, key);
+  std::string expected = screenHelp.result.output.substr(std::string(kBanner).size());
+  expected = std::regex_replace(expected, std::regex("Press any key to continue . . .\r\n"), "");
+  expected = std::regex_replace(expected, std::regex("\r\n"), "\n");
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--help"}, {"x.bas", "/p", "--help"}, {"-x", "--help", "-p"}}) {
+    Printed help = Print(dir, words);
+    EXPECT_EQ(help.result.exitCode, 0);
+    EXPECT_EQ(help.result.output, expected);
+    EXPECT_EQ(help.result.errors, "");
+    EXPECT_EQ(help.printer, "");
+  }
+  EXPECT_EQ(expected.rfind("-----------------------HELP TAV Source Lister", 0), 0u);
+
+  Printed version = Print(dir, {"--version", "x.bas", "/p"});
+  EXPECT_EQ(version.result.exitCode, 0);
+  EXPECT_EQ(version.result.output, "tav_lst 1.01\n");
+  EXPECT_EQ(version.result.errors, "");
+  EXPECT_EQ(version.printer, "");
+
+  for (const char* word : {"-x", "-lcx", "--frobnicate"}) {
+    SCOPED_TRACE(word);
+    Printed unknown = Print(dir, {"x.bas", "/p", word});
+    EXPECT_EQ(unknown.result.exitCode, 2);
+    EXPECT_EQ(unknown.result.output, "");
+    EXPECT_EQ(unknown.result.errors,
+              std::string("tav_lst: unknown option \"") + word +
+                  "\"; the options are /h /nol /p /lc /off /w N /b N /m N (or with -), --help "
+                  "and --version\n");
+    EXPECT_EQ(unknown.printer, "");
+  }
+
+  // After "--" such words are file names.
+  dir.Write("-x", "10 REM DASH\r\n");
+  Printed dash = Print(dir, {"/p", "--", "-x"});
+  EXPECT_EQ(dash.result.exitCode, 0);
+  EXPECT_NE(dash.printer.find("10 REM DASH"), std::string::npos);
+}
+
+TEST(CommandLineTest, NoFileNameShowsThePrompt) {
+  TempDir dir;
+  dir.Write("ok.bas", "10 END\r\n");
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"/p"}, {"", "/p"}, {"   ", "-p"}, {"-p", ""}}) {
+    ProgramRun reply;
+    reply.input = "ok.bas\r\n";
+    Printed run = Print(dir, words, reply);
+    EXPECT_EQ(run.result.exitCode, 0);
+    EXPECT_NE(run.result.output.find(
+                  std::string(kBanner) +
+                  "Enter path and name of the file to be listed, return for Help.\r\n--> ok.bas\r\n"
+                  "OK.BAS  12-22-1991 09:05:07\r\n"),
+              std::string::npos)
+        << run.result.output;
+  }
+}
+
+}  // namespace
+}  // namespace tav::testing
