@@ -195,8 +195,9 @@ struct FileModel {
   bool lastIsFinal = true;  // whether lines.back() is the line after which the input ended
 };
 
-// The file read as the listing reads it: the first line end decides between CR and LF
-// lines; NUL is dropped; Ctrl-Z ends the file; a line holds at most 32,766 characters.
+// The file read as the listing reads it: every LF ends a line, with a CR right before it; a
+// lone CR ends one only when the first line end is a lone CR; NUL is dropped; Ctrl-Z ends the file;
+// a line holds at most 32,766 characters.
 FileModel ReadModel(std::string_view file) {
   FileModel model;
   if (file.empty() || file[0] == 26) {
@@ -213,7 +214,6 @@ FileModel ReadModel(std::string_view file) {
     Text& line = scratch;  // reused, so that a long line grows its storage only once
     line.chars.clear();
     line.origin.clear();
-    bool afterOrdinaryLf = false;
     for (;;) {
       if (i >= n) break;
       char c = file[i];
@@ -224,33 +224,16 @@ FileModel ReadModel(std::string_view file) {
         ended = true;
         break;
       }
+      if (c == '\r' && i < n && file[i] == '\n') c = file[i++];
       if (c == '\n') {
-        if (mode == kCr) {
-          line.Push(c, at);
-          afterOrdinaryLf = true;
-        } else {
-          mode = kLf;
-          break;
-        }
-      } else if (c == '\r') {
-        if (mode == kLf) {
-          if (i < n && file[i] == '\n') {
-            ++i;
-            break;
-          }
-          line.Push(c, at);
-        } else if (afterOrdinaryLf) {
-          line.Push(c, at);
-          afterOrdinaryLf = false;
-        } else {
-          mode = kCr;
-          if (i < n && file[i] == '\n') ++i;
-          break;
-        }
-      } else {
-        line.Push(c, at);
-        afterOrdinaryLf = false;
+        if (mode == kUndecided) mode = kLf;
+        break;
       }
+      if (c == '\r') {
+        if (mode == kUndecided) mode = kCr;
+        if (mode == kCr) break;
+      }
+      line.Push(c, at);
       if (line.size() > kLongestLine) {
         model.outcome = FileModel::Outcome::kLineTooLong;
         model.lastIsFinal = false;

@@ -174,14 +174,12 @@ bool SourceReader::ReadLineByRules() {
   lineStart_ = lineEnd_ = position_;
   if (AtEnd()) return false;
   lineStart_ = lineEnd_ = position_;
-  bool afterOrdinaryLineFeed = false;
   for (;;) {
     if (position_ == size_) {
       lineEnd_ = size_;
       if (!Fill()) return FinishLine(lineEnd_);
     }
     const std::size_t at = NextSpecial(position_);
-    if (at > position_) afterOrdinaryLineFeed = false;
     position_ = at;
     if (at == size_) continue;
     ++position_;
@@ -197,40 +195,28 @@ bool SourceReader::ReadLineByRules() {
         position_ = size_;
         return FinishLine(at);
       case kLineFeed:
-        if (lineEnds_ == LineEnds::kCarriageReturn) {
-          seen_.mayHoldOtherControlBytes = true;
-          afterOrdinaryLineFeed = true;
-          break;
-        }
-        lineEnds_ = LineEnds::kLineFeed;
+        if (lineEnds_ == LineEnds::kUndecided) lineEnds_ = LineEnds::kLineFeedOnly;
         return FinishLine(at);
-      case kCarriageReturn:
-        if (lineEnds_ == LineEnds::kLineFeed) {
-          // The line so far, in case looking at the next byte takes a new block.
-          lineEnd_ = at;
-          const bool nextInNewBlock = position_ == size_;
-          if (PeekRaw() == kLineFeed) {
-            ++position_;
-            return FinishLine(lineEnd_);
-          }
-          seen_.mayHoldOtherControlBytes = true;
-          if (nextInNewBlock) {
-            // The CR was left behind in the old block: it is text.
-            CheckLineLength(kept_.size() + 1);
-            kept_.reserve(kept_.size() + 1 + kTextRoom);
-            kept_ += kCarriageReturn;
-          }
-          break;
-        }
-        if (afterOrdinaryLineFeed) {
-          seen_.mayHoldOtherControlBytes = true;
-          afterOrdinaryLineFeed = false;
-          break;
-        }
-        lineEnds_ = LineEnds::kCarriageReturn;
+      case kCarriageReturn: {
+        // The line so far, in case looking at the next byte takes a new block.
         lineEnd_ = at;
-        if (PeekRaw() == kLineFeed) ++position_;
-        return FinishLine(lineEnd_);
+        const bool nextInNewBlock = position_ == size_;
+        if (PeekRaw() == kLineFeed) {
+          ++position_;
+          if (lineEnds_ == LineEnds::kUndecided) lineEnds_ = LineEnds::kLineFeedOnly;
+          return FinishLine(lineEnd_);
+        }
+        if (lineEnds_ == LineEnds::kUndecided) lineEnds_ = LineEnds::kLoneCarriageReturnToo;
+        if (lineEnds_ == LineEnds::kLoneCarriageReturnToo) return FinishLine(lineEnd_);
+        seen_.mayHoldOtherControlBytes = true;
+        if (nextInNewBlock) {
+          // The CR was left behind in the old block: it is text.
+          CheckLineLength(kept_.size() + 1);
+          kept_.reserve(kept_.size() + 1 + kTextRoom);
+          kept_ += kCarriageReturn;
+        }
+        break;
+      }
     }
   }
 }

@@ -14,11 +14,10 @@
 
 namespace tav {
 
-// Reads lines in large blocks. The first line end decides how lines end: after a CR (alone
-// or followed by LF) a line ends at every CR, its LF belongs to the line end and any other
-// LF is an ordinary character (so is a CR right after such an LF); after a bare LF every
-// LF ends a line, a CR right before it belongs to the line end and other CRs are ordinary.
-// NUL bytes are dropped; Ctrl-Z ends the file.
+// Reads lines in large blocks. Every LF ends a line, and a CR right before it belongs to
+// that line end (so files that mix CR LF and LF read right). A CR with no LF after it ends a
+// line only when the file's first line end is such a lone CR; in any other file it is an
+// ordinary character. NUL bytes are dropped; Ctrl-Z ends the file.
 class SourceReader {
  public:
   static constexpr std::size_t kLongestLine = 32766;
@@ -31,9 +30,9 @@ class SourceReader {
   // input is already at its end. A line longer than kLongestLine throws
   // Failure("Illegal function call").
   bool ReadLine() {
-    // Inline for most lines: whole in the block, and ended by the line end already
-    // decided on. Any other byte that ends the look (NUL, Ctrl-Z, a CR or LF that is
-    // text, the block's end) leaves the line to the whole rules.
+    // Inline for most lines: whole in the block, and ended by LF, CR LF or (once the first
+    // line end was one) a lone CR. Any other byte that ends the look (NUL, Ctrl-Z, a CR
+    // that is text, the block's end) leaves the line to the whole rules.
     kept_.clear();
     seen_ = LineHints::NoneSeen();
     if (lineEnds_ != LineEnds::kUndecided) [[likely]] {
@@ -96,7 +95,8 @@ class SourceReader {
   };
 
  private:
-  enum class LineEnds { kUndecided, kCarriageReturn, kLineFeed };
+  // Whether a lone CR ends a line: decided by the first line end.
+  enum class LineEnds { kUndecided, kLoneCarriageReturnToo, kLineFeedOnly };
 
   // The block's storage, with its room past the largest block.
   const char* BlockEnd() const { return buffer_.get() + kBlockSize + kTextRoom; }
@@ -156,15 +156,13 @@ class SourceReader {
   }
 
   // Where the next line begins when the byte at `at` (with the one after it, which must
-  // be in the block) is the line end decided on; 0 when it is not.
+  // be in the block) begins a line end; 0 when it does not.
   std::size_t NextLineAfter(std::size_t at) const {
     const char c = buffer_[at];
-    const bool pair = buffer_[at + 1] == '\n';
-    if (lineEnds_ == LineEnds::kLineFeed) {
-      if (c == '\n') return at + 1;
-      return c == '\r' && pair ? at + 2 : 0;
-    }
-    return c == '\r' ? at + 1 + pair : 0;
+    if (c == '\n') return at + 1;
+    if (c != '\r') return 0;
+    if (buffer_[at + 1] == '\n') return at + 2;
+    return lineEnds_ == LineEnds::kLoneCarriageReturnToo ? at + 1 : 0;
   }
   int PeekRaw();  // the next byte, or -1 at the end of the file
   void Keep();    // moves the line's piece of the block to `kept_`

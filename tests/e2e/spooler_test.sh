@@ -229,8 +229,8 @@ refused_case() {
 ln -s "$TAV_CORPUS/basic/superstartrek.bas" "$D/in/startrek.bas"
 ln -s "$TAV_CORPUS/c/tree-diff.c" "$D/in/treediff.c"
 ln -s "$TAV_CORPUS/c/menu.c" "$D/in/menu.c" # a listing of several 64 KiB blocks
-# Every byte value: the first line end (CR LF) makes it a CR-delimited file, so LF and every
-# other byte but CR stay in the text; Ctrl-Z ends the file, and what follows is never read.
+# Every byte value: LF (byte 10) ends a line wherever it stands, every other byte stays in
+# the text (CR is left out); Ctrl-Z ends the file, and what follows is never read.
 LC_ALL=C awk 'BEGIN {
   printf "10 REM EVERY BYTE\r\n"
   for (i = 1; i < 256; i++) {

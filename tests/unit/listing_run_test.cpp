@@ -154,7 +154,8 @@ TEST(ListingRunTest, LastLineRules) {
   }
 }
 
-TEST(ListingRunTest, LineEndsFollowTheFirstLineEnd) {
+// Every LF ends a line; a lone CR only when the first line end is one.
+TEST(ListingRunTest, LineEnds) {
   struct Row {
     const char* name;
     std::string bytes;
@@ -166,9 +167,11 @@ TEST(ListingRunTest, LineEndsFollowTheFirstLineEnd) {
       {"LF file: CR LF is one line end too", "A\nB\r\nC\n",
        "    1  0: A\n    2  0: B\n    3  0: C\n"},
       {"LF file: a lone CR is text", "A\nB\rC\n", "    1  0: A\n    2  0: B\rC\n"},
-      {"CR file: a later LF is text", "A\r\nB\nC\r\n", "    1  0: A\n    2  0: B\nC\n"},
-      {"CR file: CR right after a text LF is text", "A\rB\n\rC\r",
-       "    1  0: A\n    2  0: B\n\rC\n"},
+      {"CR LF file: a later LF ends a line", "A\r\nB\nC\r\n",
+       "    1  0: A\n    2  0: B\n    3  0: C\n"},
+      {"CR LF file: a lone CR is text", "A\r\nB\rC\r\n", "    1  0: A\n    2  0: B\rC\n"},
+      {"lone CR file: LF ends a line too, LF CR two", "A\rB\n\rC\r",
+       "    1  0: A\n    2  0: B\n    3  0:  \n    4  0: C\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -51,47 +51,69 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t chunk) {
   return lines;
 }
 
-// The rules, one byte at a time: the first line end decides; after a CR one, a bare LF is
-// text and so is a CR right after it; after an LF one, a CR is text unless an LF follows.
+// The rules, one byte at a time: every LF ends a line, with a CR right before it; a CR with
+// no LF after it ends a line when the first line end was such a lone CR, else it is text.
 std::vector<std::string> Expected(std::string bytes) {
   bytes = bytes.substr(0, bytes.find('\x1a'));
-  enum { kUndecided, kCarriageReturn, kLineFeed } ends = kUndecided;
+  enum { kUndecided, kLoneCarriageReturnToo, kLineFeedOnly } ends = kUndecided;
   std::vector<std::string> lines;
   std::size_t i = 0;
   const std::size_t n = bytes.size();
   while (i < n) {
     std::string line;
-    bool afterLineFeed = false;
     while (i < n) {
       char c = bytes[i++];
       if (c == '\0') continue;
+      if (c == '\r' && i < n && bytes[i] == '\n') c = bytes[i++];
       if (c == '\n') {
-        if (ends != kCarriageReturn) {
-          ends = kLineFeed;
-          break;
-        }
-        line += c;
-        afterLineFeed = true;
-        continue;
+        if (ends == kUndecided) ends = kLineFeedOnly;
+        break;
       }
       if (c == '\r') {
-        if (ends == kLineFeed) {
-          if (i < n && bytes[i] == '\n') {
-            ++i;
-            break;
-          }
-        } else if (!afterLineFeed) {
-          ends = kCarriageReturn;
-          if (i < n && bytes[i] == '\n') ++i;
-          break;
-        }
+        if (ends == kUndecided) ends = kLoneCarriageReturnToo;
+        if (ends == kLoneCarriageReturnToo) break;
       }
       line += c;
-      afterLineFeed = false;
     }
     lines.push_back(line);
   }
   return lines;
+}
+
+// Files as they are met, each against its lines written out.
+TEST(SourceReaderTest, MixedLineEnds) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CR LF, later lines LF (a DOS file edited with POSIX tools)",
+       "10 A\r\n20 B\n30 C\r\n40 D\n",
+       {"10 A", "20 B", "30 C", "40 D"}},
+      {"LF first, then CR LF", "10 A\n20 B\r\n30 C\n", {"10 A", "20 B", "30 C"}},
+      {"a lone CR in an LF file is text", "A\nB\rC\nD\r\n", {"A", "B\rC", "D"}},
+      {"a lone CR in a CR LF file is text", "A\r\nB\rC\r\n", {"A", "B\rC"}},
+      {"a lone CR first: CR, LF and CR LF all end lines",
+       "A\rB\nC\r\nD\rE",
+       {"A", "B", "C", "D", "E"}},
+      {"a lone CR file: LF CR is two line ends", "A\rB\n\rC\r", {"A", "B", "", "C"}},
+      {"an LF file: LF CR LF is two line ends", "A\nB\n\r\nC\n", {"A", "B", "", "C"}},
+      {"a NUL between CR and LF keeps them apart",
+       std::string("A\nB\r\0\nC\n", 8),
+       {"A", "B\r", "C"}},
+      {"a lone CR before Ctrl-Z",
+       "A\nB\r\x1a"
+       "C\n",
+       {"A", "B\r"}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 16}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+      EXPECT_EQ(ReadAll(c.bytes, chunk), c.lines);
+      EXPECT_EQ(Expected(c.bytes), c.lines);
+    }
+  }
 }
 
 TEST(SourceReaderTest, EachSpecialByteAtEveryOffset) {
