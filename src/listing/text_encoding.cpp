@@ -6,22 +6,6 @@
 #include "platform/utf8_text.h"
 
 namespace tav {
-namespace {
-
-// Whether `tail` is the start of a valid sequence that it is too short to hold: finished
-// with the smallest continuation bytes its lead allows, it decodes.
-bool IsCutSequence(std::string_view tail) {
-  const unsigned char lead = static_cast<unsigned char>(tail[0]);
-  const std::size_t length = Utf8SequenceLength(lead);
-  if (length <= tail.size()) return false;
-  char whole[4] = {'\x80', '\x80', '\x80', '\x80'};
-  if (lead == 0xE0) whole[1] = '\xA0';
-  if (lead == 0xF0) whole[1] = '\x90';
-  std::memcpy(whole, tail.data(), tail.size());
-  return DecodeUtf8(std::string_view(whole, length), 0).Valid();
-}
-
-}  // namespace
 
 bool IsUtf8Sample(std::string_view sample) {
   bool multiByte = false;
@@ -42,7 +26,7 @@ bool IsUtf8Sample(std::string_view sample) {
       continue;
     }
     const Utf8Char c = DecodeUtf8(sample, at);
-    if (!c.Valid()) return IsCutSequence(sample.substr(at));
+    if (!c.Valid()) return IsCutUtf8Sequence(sample.substr(at));
     multiByte = true;
     at += c.length;
   }

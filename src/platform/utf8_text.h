@@ -66,6 +66,21 @@ inline std::size_t Utf8SequenceLength(unsigned char lead) {
   return 0;
 }
 
+// Whether `tail` is the start of a valid sequence that it is too short to hold (the end
+// of a text that the next one may finish).
+inline bool IsCutUtf8Sequence(std::string_view tail) {
+  if (tail.empty()) return false;
+  const unsigned char lead = static_cast<unsigned char>(tail[0]);
+  const std::size_t length = Utf8SequenceLength(lead);
+  if (length <= tail.size()) return false;
+  // Finished with the smallest continuation bytes its lead allows, it decodes.
+  char whole[4] = {'\x80', '\x80', '\x80', '\x80'};
+  if (lead == 0xE0) whole[1] = '\xA0';
+  if (lead == 0xF0) whole[1] = '\x90';
+  for (std::size_t i = 0; i < tail.size(); ++i) whole[i] = tail[i];
+  return DecodeUtf8(std::string_view(whole, length), 0).Valid();
+}
+
 namespace char_widths {
 struct CodeRange {
   char32_t first;
