@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     }
     return answer->exitCode;
   }
+  if (std::string error = tav::ConfigurationError(); !error.empty()) {
+    WriteAll(STDERR_FILENO, "tav_lst: " + error + "\n");
+    return 2;
+  }
   tav::PosixPlatform platform;
   return tav::RunListerOn(commandLine, platform.services());
 }

@@ -37,6 +37,9 @@ void Run(const CommandLine& commandLine, Services& services) {
     if (fileName.Empty()) ShowHelp(services.console);
     files.push_back(std::move(fileName));
   }
+  std::vector<std::string> typedNames;
+  for (const FileName& fileName : files) typedNames.push_back(fileName.typed);
+  services.devices.ExpectInputs(typedNames);
   ListingServices listingServices{services.console, services.clock, services.devices};
   // Each file is a listing of its own: pages from 1, its own stamp and counters.
   for (const FileName& fileName : files) {

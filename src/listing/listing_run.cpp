@@ -44,7 +44,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
   std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
   state.fileStamp = input->ReadFileStamp();
   std::unique_ptr<OutputChannel> output = services.devices.OpenChannel(
-      settings.outputDevice, settings.ToScreen() ? kScreenWidth : settings.lineWidth, fileName);
+      settings.outputDevice, settings.ToScreen() ? kScreenWidth : settings.lineWidth, fileName,
+      *input);
 
   ListingContext context(settings, state, *output, services.console);
   SourceReader reader(*input);

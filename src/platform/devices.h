@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/output_channel.h"
 
@@ -19,6 +23,14 @@ struct FileStamp {
   unsigned twoSeconds = 0;
 };
 
+// Which file an open file is: the same for every name, symlink and hard link of it, so
+// that the printer is never the file being listed.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // The open input file, read in large blocks.
 class InputFile {
  public:
@@ -27,6 +39,8 @@ class InputFile {
   virtual std::size_t Read(char* buffer, std::size_t capacity) = 0;
   // The file's last-write date and time in local time, seconds at two-second resolution.
   virtual FileStamp ReadFileStamp() = 0;
+  // The file's identity, or none where it has none (a file in memory).
+  virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
 };
 
 // Opens files and devices by name. Exists so that the engine's tests can list from memory
@@ -34,12 +48,18 @@ class InputFile {
 class Devices {
  public:
   virtual ~Devices() = default;
+  // The files this run lists, by the names typed, told before the first is opened, so that
+  // a printer that is any of them is refused before anything is written (a later file's
+  // source is not lost to an earlier listing's printer file).
+  virtual void ExpectInputs(const std::vector<std::string>& typedNames) { (void)typedNames; }
   // Opens `name` for reading; throws `Failure` with the message of the cause.
   virtual std::unique_ptr<InputFile> OpenInput(std::string_view name) = 0;
-  // Opens "SCRN:" (width 80) or "PRN" (width `lineWidth`, 1 to 255); `title` names the
-  // listing (the print job's title).
+  // Opens "SCRN:" (width 80) or "PRN" (width `lineWidth`, 1 to 255) for the listing of
+  // `source`; `title` names the listing (the print job's title). A printer that is
+  // `source` itself is refused before anything is opened for writing.
   virtual std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
-                                                     std::string_view title) = 0;
+                                                     std::string_view title,
+                                                     const InputFile& source) = 0;
 };
 
 }  // namespace tav

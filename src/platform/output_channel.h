@@ -10,6 +10,10 @@
 
 namespace tav {
 
+// How the file being listed encodes its text; a printer that takes text (a text print
+// job) converts a single-byte file's bytes of 128 and more from code page 437.
+enum class TextEncoding { kSingleByte, kUtf8 };
+
 // Where the listing's bytes go. The engine writes text with explicit lengths (NUL and
 // every other byte value are data) and ends lines through EndLine, which writes the
 // device's own line end. Every failure throws `Failure`.
@@ -80,6 +84,9 @@ class OutputChannel {
   // Pushes buffered bytes to the device, so that a device fault shows before the
   // listing is reported complete.
   virtual void Flush() = 0;
+  // Tells the channel the listing's encoding (kSingleByte until told), before the first
+  // Flush; only a channel that converts text needs it.
+  virtual void SetTextEncoding(TextEncoding) {}
   // Finishes the listing (flushes, completes a print job). A channel destroyed without
   // Close, as on a failure stop, keeps what it already delivered and cancels what it can.
   virtual void Close() = 0;

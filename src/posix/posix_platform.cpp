@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/failure.h"
 #include "posix/io/input_file.h"
@@ -25,6 +29,7 @@ namespace tav {
 namespace {
 
 constexpr char kPrinterVariable[] = "TAV_LST_PRN";
+constexpr char kFormatVariable[] = "TAV_LST_FORMAT";
 
 bool IsScreenDevice(std::string_view name) {
   return name == "SCRN:";
@@ -61,6 +66,23 @@ PosixDevices::~PosixDevices() {
   if (printerFd_ >= 0) close(printerFd_);
 }
 
+void PosixDevices::ExpectInputs(const std::vector<std::string>& typedNames) {
+  expectedInputs_.clear();
+  for (const std::string& name : typedNames) {
+    struct stat info;
+    bool found = name == "-" ? fstat(STDIN_FILENO, &info) == 0 : stat(name.c_str(), &info) == 0;
+    if (!found && name != "-") {
+      // As the opening will find it: case-insensitively when the name as typed is absent.
+      std::optional<std::string> resolved = ResolveCaseInsensitive(name);
+      found = resolved && stat(resolved->c_str(), &info) == 0;
+    }
+    if (found) {
+      expectedInputs_.push_back(FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                                             static_cast<std::uint64_t>(info.st_ino)});
+    }
+  }
+}
+
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
   bool readsStandardInput = false;
   std::unique_ptr<InputFile> file = OpenInputFile(name, &readsStandardInput);
@@ -68,23 +90,41 @@ std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
   return file;
 }
 
+// The printer is read from the environment once, when the run starts: whether it is
+// standard output decides where the console goes.
+PosixDevices::PosixDevices() {
+  const char* path = getenv(kPrinterVariable);
+  if (path != nullptr) printerPath_ = path;
+  printerIsStandardOutput_ = !printerPath_.empty() && IsStandardOutputPath(printerPath_);
+  printFormat_ = ParsePrintFormat(getenv(kFormatVariable)).value_or(PrintFormat::kAuto);
+}
+
+std::string ConfigurationError() {
+  const char* format = getenv(kFormatVariable);
+  if (ParsePrintFormat(format)) return {};
+  return std::string(kFormatVariable) + "=" + format + ": the print job's kind must be raw or text";
+}
+
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
-                                                         std::string_view title) {
+                                                         std::string_view title,
+                                                         const InputFile& source) {
   if (IsScreenDevice(deviceName)) return OpenScreenChannel();
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
-  const char* path = getenv(kPrinterVariable);
-  if (path != nullptr && *path != '\0') {
+  std::vector<FileIdentity> sources = expectedInputs_;
+  if (std::optional<FileIdentity> identity = source.Identity()) sources.push_back(*identity);
+  if (printerIsStandardOutput_) return OpenPrinterStandardOutput(sources);
+  if (!printerPath_.empty()) {
     // Opened once per run, so the listings of several files follow one another in it, at
     // one file offset, whatever it is (a file truncated once, a device, a FIFO whose
     // reader would see its end at a close).
-    if (printerFd_ < 0) printerFd_ = OpenPrinterPath(path);
+    if (printerFd_ < 0) printerFd_ = OpenPrinterPath(printerPath_, sources);
     int fd = fcntl(printerFd_, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
     return PrinterFileOn(fd);
   }
-  return OpenPrinterSpooler(title);
+  return OpenPrinterSpooler(title, printFormat_);
 }
 
 // Break keys do nothing for the whole run; a closed pipe is a write error, not a death.
@@ -107,8 +147,11 @@ struct PosixPlatform::Signals {
 
 // The console is the screen when standard output is a terminal, the keyboard the
 // terminal when standard input is one; each falls back to its redirected form.
+// A printer on standard output moves the console to standard error, so that standard
+// output holds the printer's bytes alone.
 PosixPlatform::PosixPlatform() : signals_(std::make_unique<Signals>()) {
-  Terminal* screen = isatty(STDOUT_FILENO) ? Terminal::Shared() : nullptr;
+  const int consoleFd = devices_.PrinterIsStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
+  Terminal* screen = isatty(consoleFd) ? Terminal::Shared() : nullptr;
   StreamKeyboard* streamKeyboard = nullptr;
   std::unique_ptr<Keyboard> standardInput;
   const bool keysOnTerminal = isatty(STDIN_FILENO);
@@ -126,7 +169,7 @@ PosixPlatform::PosixPlatform() : signals_(std::make_unique<Signals>()) {
   if (screen != nullptr) {
     console_ = std::make_unique<ScreenConsole>(*screen, *keyboard_);
   } else {
-    console_ = std::make_unique<RedirectedConsole>(STDOUT_FILENO, *keyboard_);
+    console_ = std::make_unique<RedirectedConsole>(consoleFd, *keyboard_);
   }
   if (streamKeyboard != nullptr) streamKeyboard->SetConsole(console_.get());
   services_ = std::make_unique<Services>(Services{*console_, *keyboard_, clock_, devices_});

@@ -4,16 +4,24 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/services.h"
 #include "posix/io/posix_clock.h"
+#include "posix/printer/printer_spooler.h"
 
 namespace tav {
 
+// A setting in the environment that no run can work with (an unknown TAV_LST_FORMAT), as a
+// message for standard error, or empty. Checked before the platform is built: the program
+// then lists nothing and exits 2, as for an unknown option word.
+std::string ConfigurationError();
+
 class PosixDevices final : public Devices {
  public:
-  PosixDevices() = default;
+  PosixDevices();
   ~PosixDevices() override;
   PosixDevices(const PosixDevices&) = delete;
   PosixDevices& operator=(const PosixDevices&) = delete;
@@ -23,13 +31,21 @@ class PosixDevices final : public Devices {
   void SetStandardInputListed(std::function<void()> listed) {
     standardInputListed_ = std::move(listed);
   }
+  void ExpectInputs(const std::vector<std::string>& typedNames) override;
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override;
   std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
-                                             std::string_view title) override;
+                                             std::string_view title,
+                                             const InputFile& source) override;
+  // TAV_LST_PRN is "-" or names standard output: the listing is written there.
+  bool PrinterIsStandardOutput() const { return printerIsStandardOutput_; }
 
  private:
   std::function<void()> standardInputListed_;
+  std::string printerPath_;  // TAV_LST_PRN; empty: the spooler
+  bool printerIsStandardOutput_ = false;
+  PrintFormat printFormat_ = PrintFormat::kAuto;  // TAV_LST_FORMAT
   int printerFd_ = -1;  // TAV_LST_PRN, open from the first printer listing to the end
+  std::vector<FileIdentity> expectedInputs_;  // the files named for this run
 };
 
 class PosixPlatform {

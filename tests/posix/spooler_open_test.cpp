@@ -36,12 +36,21 @@ TEST(SpoolerStateReasonTest, MatchesEachReasonByPrefix) {
 
 TEST(SpoolerOpenTest, MissingLibraryIsDeviceUnavailable) {
   try {
-    OpenPrinterSpooler("X.BAS", "libtav-no-such-library.so.0");
+    OpenPrinterSpooler("X.BAS", PrintFormat::kAuto, "libtav-no-such-library.so.0");
     FAIL() << "opened a spooler channel without its library";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.message, "Device unavailable");
     EXPECT_EQ(OperationAddress(failure.operation), "21C0:0318");
   }
+}
+
+TEST(SpoolerFormatTest, ReadsRawTextOrNothing) {
+  EXPECT_EQ(ParsePrintFormat(nullptr), PrintFormat::kAuto);
+  EXPECT_EQ(ParsePrintFormat(""), PrintFormat::kAuto);
+  EXPECT_EQ(ParsePrintFormat("raw"), PrintFormat::kRaw);
+  EXPECT_EQ(ParsePrintFormat("TEXT"), PrintFormat::kText);
+  EXPECT_EQ(ParsePrintFormat("pdf"), std::nullopt);
+  EXPECT_EQ(ParsePrintFormat("raw "), std::nullopt);
 }
 
 }  // namespace

@@ -194,8 +194,8 @@ class ListingDevices final : public Devices {
   std::unique_ptr<InputFile> OpenInput(std::string_view) override {
     return std::make_unique<testing::MemoryInput>(file_, FileStamp{12, 21, 1991, 17, 33, 0}, 4096);
   }
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int,
-                                             std::string_view) override {
+  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int, std::string_view,
+                                             const InputFile&) override {
     if (device == "SCRN:") return std::make_unique<ModelChannel>(model_);
     return std::make_unique<testing::CollectingChannel>(printed_);
   }

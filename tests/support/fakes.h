@@ -124,8 +124,8 @@ class MemoryDevices final : public Devices {
     if (it == files.end()) throw Failure("File not found", Operation::kOpenInput);
     return std::make_unique<MemoryInput>(it->second, stamp, chunk);
   }
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int width,
-                                             std::string_view) override {
+  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int width, std::string_view,
+                                             const InputFile&) override {
     openedDevice = std::string(device);
     openedWidth = width;
     return std::make_unique<CollectingChannel>(listing);

@@ -111,6 +111,13 @@ class PosixInputFile final : public InputFile {
     return stamp;
   }
 
+  std::optional<FileIdentity> Identity() const override {
+    struct stat info;
+    if (fstat(fd_, &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+  }
+
  private:
   int fd_;
 };

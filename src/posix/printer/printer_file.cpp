@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/failure.h"
@@ -16,20 +18,21 @@ namespace {
 
 class PrinterFile final : public PrinterChannel {
  public:
-  explicit PrinterFile(int fd) : fd_(fd) {}
+  // `owned`: the channel closes the descriptor (standard output stays open).
+  PrinterFile(int fd, bool owned) : fd_(fd), owned_(owned) {}
   ~PrinterFile() override {
     if (fd_ < 0) return;
     // A failure stop: what was listed before it still reaches the printer.
     std::string_view block = TakeBlock();
     WriteAll(fd_, block.data(), block.size());
-    close(fd_);
+    if (owned_) close(fd_);
   }
 
   void Close() override {
     Flush();
     int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0 && errno != EINTR) {
+    if (owned_ && close(fd) != 0 && errno != EINTR) {
       throw Failure(WriteFailureMessage(errno), Operation::kClosePrinter);
     }
   }
@@ -42,27 +45,69 @@ class PrinterFile final : public PrinterChannel {
   }
 
   int fd_;
+  bool owned_;
 };
+
+FileIdentity IdentityOf(const struct stat& info) {
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
+[[noreturn]] void RefuseSource() {
+  throw Failure("Path/File access error", Operation::kOpenPrinter);
+}
 
 }  // namespace
 
-int OpenPrinterPath(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+bool IsStandardOutputPath(const std::string& path) {
+  if (path == "-") return true;
+  struct stat output;
+  struct stat named;
+  return fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &named) == 0 &&
+         IdentityOf(output) == IdentityOf(named);
+}
+
+int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& sources) {
+  auto isSource = [&sources](const struct stat& info) {
+    return std::find(sources.begin(), sources.end(), IdentityOf(info)) != sources.end();
+  };
+  struct stat named;
+  if (stat(path.c_str(), &named) == 0 && isSource(named)) RefuseSource();
+  // Truncated only once the descriptor is known not to be a source: a name swapped
+  // between the check and the open cannot make it so.
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     int error = errno;
     // Creating a file fails with ENOENT only when a directory of its path is missing.
     throw Failure(error == ENOENT ? "Path not found" : OpenFailureMessage(error),
                   Operation::kOpenPrinter);
   }
+  struct stat info;
+  if (fstat(fd, &info) == 0) {
+    if (isSource(info)) {
+      close(fd);
+      RefuseSource();
+    }
+    if (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(fd, 0) != 0) {
+      int error = errno;
+      close(fd);
+      throw Failure(OpenFailureMessage(error), Operation::kOpenPrinter);
+    }
+  }
   return fd;
 }
 
 std::unique_ptr<OutputChannel> PrinterFileOn(int fd) {
-  return std::make_unique<PrinterFile>(fd);
+  return std::make_unique<PrinterFile>(fd, true);
 }
 
-std::unique_ptr<OutputChannel> OpenPrinterFile(const std::string& path) {
-  return PrinterFileOn(OpenPrinterPath(path));
+std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
+  struct stat info;
+  if (fstat(STDOUT_FILENO, &info) == 0 &&
+      std::find(sources.begin(), sources.end(), IdentityOf(info)) != sources.end()) {
+    RefuseSource();
+  }
+  return std::make_unique<PrinterFile>(STDOUT_FILENO, false);
 }
 
 }  // namespace tav

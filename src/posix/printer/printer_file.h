@@ -1,20 +1,31 @@
-// The printer as a file or device path (TAV_LST_PRN).
+// The printer as a file or device path (TAV_LST_PRN), or as standard output.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/devices.h"
 #include "platform/output_channel.h"
 
 namespace tav {
 
-// Opens `path` for writing (a regular file is created or truncated); throws Failure with
-// the message of the cause. The channel writes CR LF line ends and drops Ctrl-Z bytes.
-std::unique_ptr<OutputChannel> OpenPrinterFile(const std::string& path);
+// Whether the printer path names standard output: "-", or the file standard output is
+// (same device and inode, as /dev/stdout and /dev/fd/1 are).
+bool IsStandardOutputPath(const std::string& path);
 
-// The same in two steps: the path opened (a descriptor, throws as above), and a channel on
-// a descriptor, which the channel closes.
-int OpenPrinterPath(const std::string& path);
+// Opens `path` for writing and returns its descriptor (a regular file is created or
+// truncated); throws Failure with the message of the cause, and "Path/File access error"
+// when the path is one of `sources` (the files to be listed), before anything of it is
+// opened for writing or truncated.
+int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& sources);
+
+// The printer channel on an open descriptor, which it closes. It writes CR LF line ends and
+// drops Ctrl-Z bytes.
 std::unique_ptr<OutputChannel> PrinterFileOn(int fd);
+
+// The printer on standard output, which is never reopened, truncated or closed; refused
+// with "Path/File access error" when standard output is one of `sources`.
+std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources);
 
 }  // namespace tav

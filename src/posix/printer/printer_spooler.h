@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/output_channel.h"
@@ -11,13 +12,25 @@ namespace tav {
 // The soname the spooler library is loaded by, only when a listing goes to the spooler.
 inline constexpr char kCupsLibrary[] = "libcups.so.2";
 
-// Opens one raw print job, titled `title`, on the default destination (PRINTER, LPDEST,
-// lpoptions, then the server's default). The destination is checked before anything is
-// sent. Throws Failure: no destination, an unknown one or no usable library "Device
-// unavailable"; no spooler "Device timeout"; paper out "Out of paper"; a refused job
-// "Device I/O error". The channel writes CR LF line ends and drops Ctrl-Z bytes; Close
-// completes the job, and a channel destroyed without Close cancels it.
+// The kind of job a listing becomes on the spooler.
+enum class PrintFormat {
+  kAuto,  // by the destination: raw for a raw queue or a text-only driver, else text
+  kRaw,   // the designed bytes, application/vnd.cups-raw, passed to the printer as they are
+  kText,  // text/plain in UTF-8, laid out one listing page to a sheet by the spooler
+};
+
+// The kind named by TAV_LST_FORMAT ("raw" or "text", in any case; empty or unset: kAuto),
+// or nothing for any other value.
+std::optional<PrintFormat> ParsePrintFormat(const char* value);
+
+// Opens one print job of the kind `format` gives, titled `title`, on the default
+// destination (PRINTER, LPDEST, lpoptions, then the server's default). The destination is
+// checked before anything is sent. Throws Failure: no destination, an unknown one or no
+// usable library "Device unavailable"; no spooler "Device timeout"; paper out "Out of
+// paper"; a refused job "Device I/O error". The channel writes CR LF line ends and drops
+// Ctrl-Z bytes; Close completes the job, and a channel destroyed without Close cancels it.
 std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title,
+                                                  PrintFormat format = PrintFormat::kAuto,
                                                   const char* library = kCupsLibrary);
 
 // Whether one of the comma-separated printer-state-reasons begins with `prefix`; printers

@@ -1,0 +1,375 @@
+#!/usr/bin/env bash
+# "/P" on the kinds of queue people own, through a private CUPS server: a raw queue and the
+# Generic Text-Only driver get the printer file's bytes, unchanged (a raw job); a queue that
+# lays out pages itself (here the Generic PDF and a PCL driver, their PDF kept: the device
+# file receives the finished document) gets a text job that puts each listing page on one
+# sheet of A4 or Letter, its lines in the rows and columns the listing gives, no sheet
+# more; a code page 437 file reaches the text filter as UTF-8; TAV_LST_FORMAT forces the
+# kind; the spooler's failures stop the listing and leave nothing queued on either kind.
+# Where ippeveprinter can run, a driverless queue too.
+set -euo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
+: "${TAV_LST:?path of the program}" "${TAV_SOURCE_DIR:?path of the sources}"
+export PATH="$PATH:/usr/sbin:/sbin"
+support=$TAV_SOURCE_DIR/tests/support
+
+if ! [ -x /usr/sbin/cupsd ] || ! command -v lpadmin >/dev/null || ! command -v lpstat >/dev/null; then
+  echo "cupsd is not installed (scripts/install-test-deps.sh installs it): skipped"
+  exit 77
+fi
+missing=
+[ -x /usr/lib/cups/filter/texttopdf ] || missing+=" cups-filters"
+command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null || missing+=" poppler-utils"
+[ -x /usr/bin/python3 ] || missing+=" python3"
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
+[ -n "$faketime_lib" ] || missing+=" faketime"
+if [ -n "$missing" ]; then
+  echo "FAIL: missing:$missing (scripts/install-test-deps.sh installs them)"
+  exit 1
+fi
+
+# ---- the private server (short path: a unix socket path must fit in 107 bytes) ----
+D=$(mktemp -d /tmp/tav-kinds.XXXXXX)
+chmod 755 "$D"
+mkdir -p "$D/out" "$D/in" "$D/ref" "$D/run"
+chmod 777 "$D/out" # the backends write as user lp
+# shellcheck source=../support/cups_server.bash
+source "$support/cups_server.bash"
+SINK_PID=
+trap 'stop_cups_server; for p in "$SINK_PID" "${EVE_PID:-}" "$(cat "$D/bus.pid" 2>/dev/null)"; do [ -z "$p" ] || kill "$p" 2>/dev/null || true; done; rm -rf "$D"' EXIT
+start_cups_server "$D" || {
+  echo "FAIL: cupsd did not start"
+  exit 1
+}
+
+# A loopback socket the raw queues print to: each job's bytes in out/sink.N.
+/usr/bin/python3 "$support/tcp_sink.py" "$D/port" "$D/out/sink" </dev/null &
+SINK_PID=$!
+i=0
+until [ -s "$D/port" ]; do
+  i=$((i + 1))
+  [ $i -lt 200 ] || {
+    echo "FAIL: the socket listener did not start"
+    exit 1
+  }
+  sleep 0.05
+done
+port=$(cat "$D/port")
+
+# The text-only driver: plain text passed on as it is, a page size for the text filter.
+cat >"$D/textonly.ppd" <<'EOF'
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TEXTONLY.PPD"
+*Manufacturer: "Generic"
+*Product: "(Generic Text-Only Printer)"
+*ModelName: "Generic Text-Only Printer"
+*ShortNickName: "Generic Text-Only Printer"
+*NickName: "Generic Text-Only Printer"
+*ColorDevice: False
+*cupsManualCopies: True
+*cupsFilter2: "text/plain text/plain 0 texttotext"
+*OpenUI *PageSize/Media Size: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: ""
+*CloseUI: *PageSize
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "0 0 612 792"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+EOF
+# A driver's PPD whose last filter is replaced: the device file receives the PDF that the
+# printer's own filter would have turned into its language. SIZE is the default sheet.
+keep_pdf() {
+  local ppd=$1 size=$2
+  sed -e '/^\*cupsFilter2\?:/d' -e "s/^\*\(Default\(PageSize\|PageRegion\|ImageableArea\|PaperDimension\)\): .*/*\1: $size/" "$ppd"
+  echo '*cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"'
+}
+add_queue() {
+  if ! lpadmin -p "$1" -v "$2" "${@:3}" -E 2>"$D/run/lpadmin.err"; then
+    cat "$D/run/lpadmin.err"
+    exit 1
+  fi
+}
+# (lpadmin warns that raw queues and printer drivers are deprecated: kept out of the output)
+add_queue rawq "socket://127.0.0.1:$port" -m raw
+add_queue textq "socket://127.0.0.1:$port" -P "$D/textonly.ppd"
+for size in Letter A4; do
+  keep_pdf /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd $size >"$D/pdf-$size.ppd"
+  keep_pdf /usr/share/ppd/cupsfilters/pxlmono.ppd $size >"$D/pcl-$size.ppd"
+  add_queue "pdf-$size" "file://$D/out/pdf-$size.pdf" -P "$D/pdf-$size.ppd"
+  add_queue "pcl-$size" "file://$D/out/pcl-$size.pdf" -P "$D/pcl-$size.ppd"
+done
+
+# ---- helpers ----
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+# lst NAME [VAR=VALUE...] ARGS...: the program in $D/in with the clock fixed; its console
+# in run/NAME.out, its exit code in $rc.
+lst() {
+  local name=$1
+  shift
+  local vars=()
+  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
+    vars+=("$1")
+    shift
+  done
+  rc=0
+  (cd "$D/in" && env LD_PRELOAD="$faketime_lib" FAKETIME='1991-12-22 09:05:07' \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ=UTC "${vars[@]}" \
+    timeout 60 "$TAV_LST" "$@" </dev/null >"$D/run/$name.out" 2>"$D/run/$name.err") || rc=$?
+}
+pending_jobs() { lpstat -o 2>/dev/null || true; }
+wait_idle() {
+  local i=0
+  while [ -n "$(pending_jobs)" ]; do
+    i=$((i + 1))
+    if [ $i -ge 1500 ]; then
+      fail "jobs still pending: $(pending_jobs)"
+      return 1
+    fi
+    sleep 0.01
+  done
+}
+last_job() { lpstat -W all -o "$1" | sed -n "s/^$1-\([0-9]*\) .*/\1/p" | sort -n | tail -n 1; }
+# The document format of the job last queued on QUEUE, as cupsd logged it.
+job_format() {
+  local job
+  job=$(last_job "$1")
+  sed -n "s/.*\[Job $job\] File of type \([^ ]*\) queued.*/\1/p" "$D/log/error_log" | tail -n 1
+}
+# Waits for socket job number N's bytes.
+sinks=0
+take_sink() {
+  sinks=$((sinks + 1))
+  local i=0
+  until [ -f "$D/out/sink.$sinks" ]; do
+    i=$((i + 1))
+    [ $i -lt 500 ] || return 1
+    sleep 0.01
+  done
+}
+# reference NAME ARGS...: the printer file of the listing, in ref/NAME.prn.
+reference() {
+  local name=$1
+  shift
+  lst "$name.ref" TAV_LST_PRN="$D/ref/$name.prn" "$@"
+  [ "$rc" -eq 0 ] || fail "$name: the file path run exited $rc"
+}
+# on_socket NAME QUEUE FORMAT [VAR=VALUE...] ARGS...: lists to QUEUE, which sends the job to
+# the socket; the job must be of FORMAT, its bytes in got NAME.got.
+on_socket() {
+  local name=$1 queue=$2 format=$3
+  shift 3
+  lst "$name" PRINTER="$queue" "$@"
+  [ "$rc" -eq 0 ] || {
+    fail "$name: exit $rc: $(tr -d '\r' <"$D/run/$name.out" | tail -n 1)"
+    return 1
+  }
+  wait_idle || return 1
+  [ "$(job_format "$queue")" = "$format" ] || fail "$name: a job of type $(job_format "$queue"), expected $format"
+  take_sink || {
+    fail "$name: nothing reached the socket"
+    return 1
+  }
+  cp "$D/out/sink.$sinks" "$D/run/$name.got"
+}
+# on_sheets NAME QUEUE [VAR=VALUE...] FILE ARGS...: lists FILE to QUEUE as a text job; the
+# PDF must hold the listing's pages, one to a sheet.
+on_sheets() {
+  local name=$1 queue=$2
+  shift 2
+  reference "$name" "$@"
+  rm -f "$D/out/$queue.pdf"
+  lst "$name" PRINTER="$queue" "$@"
+  [ "$rc" -eq 0 ] || {
+    fail "$name: exit $rc: $(tr -d '\r' <"$D/run/$name.out" | tail -n 1)"
+    return
+  }
+  wait_idle || return
+  [ "$(job_format "$queue")" = text/plain ] || fail "$name: a job of type $(job_format "$queue")"
+  local pages sheets
+  pages=$(tr -cd '\f' <"$D/ref/$name.prn" | wc -c)
+  sheets=$(pdfinfo "$D/out/$queue.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  [ "$sheets" = "$pages" ] || fail "$name: $sheets sheets for $pages listing pages"
+  pdftotext -bbox "$D/out/$queue.pdf" "$D/run/$name.html"
+  /usr/bin/python3 "$support/pdf_pages.py" "$D/ref/$name.prn" "$D/run/$name.html" >"$D/run/$name.diff" ||
+    fail "$name: the sheets are not the listing's pages: $(head -n 3 "$D/run/$name.diff")"
+}
+
+# ---- inputs ----
+# Three pages of full-width lines (split at 80 columns), a form feed inside a line, and a
+# code page 437 box with accents.
+{
+  for i in $(seq 1 70); do
+    printf '%d PRINT "%s"\r\n' $((i * 10)) "$(printf 'COLUMNS%.0s' $(seq 1 $((i % 13 + 1))))"
+  done
+  printf '800 REM BREAK HERE\f\r\n810 REM AFTER THE BREAK\r\n'
+  printf '820 PRINT "\xc9\xcd\xcd\xbb caf\x82 na\x8bve \xe1"\r\n830 PRINT "\xc8\xcd\xcd\xbc \x9c\xf8\xfb\xb1"\r\n'
+  for i in $(seq 84 140); do printf '%d REM %s\r\n' $((i * 10)) "$(printf 'X%.0s' $(seq 1 $((i % 70))))"; done
+} >"$D/in/pages.bas"
+printf '10 PRINT "\xc9\xcd\xbb \xb3 caf\x82 \xe0\xe1 \x9c \xfe"\r\n20 END\r\n' >"$D/in/box.bas"
+printf '10 PRINT "HI"\r\n20 END\r\n' >"$D/in/small.bas"
+
+# ---- raw queues: the printer file's bytes ----
+reference pages pages.bas /P
+for queue in rawq textq; do
+  if on_socket "raw-$queue" "$queue" application/vnd.cups-raw pages.bas /P; then
+    cmp -s "$D/ref/pages.prn" "$D/run/raw-$queue.got" || fail "raw-$queue: the bytes differ from the printer file"
+  fi
+done
+reference box box.bas /P
+if on_socket raw-box rawq application/vnd.cups-raw box.bas /P; then
+  cmp -s "$D/ref/box.prn" "$D/run/raw-box.got" || fail "raw-box: the bytes differ from the printer file"
+fi
+
+# ---- page-laying queues: one listing page to a sheet ----
+for size in Letter A4; do
+  for driver in pdf pcl; do
+    on_sheets "sheets-$driver-$size" "$driver-$size" pages.bas /P
+  done
+  on_sheets "sheets-lc-$size" "pdf-$size" pages.bas /P /LC /W80
+  on_sheets "sheets-wide-$size" "pdf-$size" pages.bas /P /M0 /NOL
+done
+[ "$(pdfinfo "$D/out/pdf-A4.pdf" | sed -n 's/^Page size: *//p')" = "595 x 842 pts (A4)" ] ||
+  fail "the A4 queue did not print on A4"
+
+# ---- TAV_LST_FORMAT forces the kind ----
+# text on a raw queue: the socket gets the job's text itself, UTF-8 and without the line
+# end after the last form feed.
+expect_text() { # PRN: the printer file as the text job's text
+  iconv -f CP437 -t UTF-8 "$1" | head -c -2
+}
+if on_socket text-box rawq text/plain TAV_LST_FORMAT=text box.bas /P; then
+  expect_text "$D/ref/box.prn" | cmp -s - "$D/run/text-box.got" || fail "text-box: not the listing in UTF-8"
+  iconv -f UTF-8 -t UTF-8 "$D/run/text-box.got" >/dev/null 2>&1 || fail "text-box: not valid UTF-8"
+  grep -q '╔═╗ │ café αß £ ■' "$D/run/text-box.got" || fail "text-box: the box and accents did not arrive"
+  [ "$(tail -c 1 "$D/run/text-box.got")" = $'\f' ] || fail "text-box: the text does not end with the form feed"
+fi
+# (the text-only driver's own filter takes ASCII only)
+if on_socket text-small textq text/plain TAV_LST_FORMAT=TEXT small.bas /P; then
+  grep -qF '1  0: 10 PRINT "HI"' "$D/run/text-small.got" || fail "text-small: the text-only driver did not print the listing"
+fi
+lst raw-pdf PRINTER=pdf-A4 TAV_LST_FORMAT=raw small.bas /P
+[ "$rc" -eq 0 ] || fail "raw-pdf: exit $rc"
+wait_idle || true
+[ "$(job_format pdf-A4)" = application/vnd.cups-raw ] || fail "raw-pdf: a job of type $(job_format pdf-A4)"
+# An unknown kind: a message on standard error, nothing listed, exit 2, no job.
+jobs_before=$(lpstat -W all -o | wc -l)
+lst bad-format PRINTER=pdf-A4 TAV_LST_FORMAT=pdf small.bas /P
+[ "$rc" -eq 2 ] || fail "bad-format: exit $rc, expected 2"
+[ ! -s "$D/run/bad-format.out" ] || fail "bad-format: wrote on standard output"
+[ "$(cat "$D/run/bad-format.err")" = "tav_lst: TAV_LST_FORMAT=pdf: the print job's kind must be raw or text" ] ||
+  fail "bad-format: message '$(cat "$D/run/bad-format.err")'"
+[ "$(lpstat -W all -o | wc -l)" -eq "$jobs_before" ] || fail "bad-format: a job was created"
+
+# ---- the spooler's failures, on both kinds ----
+expect_failure() { # NAME MESSAGE ADDRESS
+  local want="$2 in module TAV_LST1 at address $3" got
+  [ "$rc" -eq 255 ] || fail "$1: exit code $rc, expected 255"
+  got=$(tr -d '\r' <"$D/run/$1.out" | grep -v '^$' | tail -n 1)
+  [ "$got" = "$want" ] || fail "$1: report '$got', expected '$want'"
+}
+{
+  awk 'BEGIN { for (i = 1; i <= 4000; i++) printf "%d PRINT \"LINE %d\"\r\n", i * 10, i }'
+  head -c 40000 /dev/zero | tr '\0' X
+  printf '\r\n'
+} >"$D/in/long.bas"
+for queue in rawq pdf-Letter; do
+  jobs_before=$(lpstat -W all -o | wc -l)
+  lpadmin -p "$queue" -o printer-state-reasons=media-empty-error
+  lst "paper-$queue" PRINTER="$queue" small.bas /P
+  expect_failure "paper-$queue" "Out of paper" 21C0:0318
+  lpadmin -p "$queue" -o printer-state-reasons=none
+  cupsreject "$queue"
+  lst "rejecting-$queue" PRINTER="$queue" small.bas /P
+  expect_failure "rejecting-$queue" "Device I/O error" 21C0:0318
+  cupsaccept "$queue"
+  [ "$(lpstat -W all -o | wc -l)" -eq "$jobs_before" ] || fail "$queue: a refused listing created a job"
+  # A listing that fails after its job was made: cancelled, nothing printed.
+  rm -f "$D/out/$queue.pdf"
+  lst "midway-$queue" PRINTER="$queue" long.bas /P
+  expect_failure "midway-$queue" "Illegal function call" 1F3A:0250
+  wait_idle || true
+  job=$(last_job "$queue")
+  grep -qF "[Job $job] Canceled by" "$D/log/error_log" || fail "midway-$queue: job $job was not cancelled"
+done
+sleep 0.3
+[ ! -e "$D/out/sink.$((sinks + 1))" ] || fail "midway-rawq: the cancelled job reached the printer"
+[ ! -e "$D/out/pdf-Letter.pdf" ] || fail "midway-pdf-Letter: the cancelled job was printed"
+lst unknown PRINTER=nosuch small.bas /P
+expect_failure unknown "Device unavailable" 21C0:0318
+[ -z "$(pending_jobs)" ] || fail "a job is left pending: $(pending_jobs)"
+
+# ---- a driverless printer (IPP Everywhere), when one can be started here ----
+# ippeveprinter keeps each document it receives; its DNS-SD client needs a D-Bus bus, a
+# private one (it registers nothing: -r off).
+driverless() {
+  command -v ippeveprinter >/dev/null && command -v dbus-daemon >/dev/null || {
+    echo "driverless: ippeveprinter or dbus-daemon missing: that part skipped"
+    return 0
+  }
+  local bus eve_port i
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$D/bus.pid" </dev/null) || {
+    echo "driverless: no D-Bus bus: that part skipped"
+    return 0
+  }
+  eve_port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  mkdir -p "$D/eve"
+  DBUS_SYSTEM_BUS_ADDRESS=$bus DBUS_SESSION_BUS_ADDRESS=$bus ippeveprinter -r off -n localhost \
+    -p "$eve_port" -d "$D/eve" -k -f application/pdf "Tav Eve" </dev/null >"$D/log/eve.log" 2>&1 &
+  EVE_PID=$!
+  i=0
+  until (exec 3<>"/dev/tcp/127.0.0.1/$eve_port") 2>/dev/null; do
+    i=$((i + 1))
+    if [ $i -ge 100 ] || ! kill -0 "$EVE_PID" 2>/dev/null; then
+      echo "driverless: ippeveprinter did not start ($(tail -n 1 "$D/log/eve.log")): that part skipped"
+      return 0
+    fi
+    sleep 0.05
+  done
+  timeout 30 lpadmin -p eve -v "ipp://localhost:$eve_port/ipp/print" -m everywhere -E 2>"$D/run/lpadmin.err" || {
+    fail "driverless: lpadmin -m everywhere failed: $(cat "$D/run/lpadmin.err")"
+    return 0
+  }
+  reference eve pages.bas /P
+  lst eve PRINTER=eve pages.bas /P
+  [ "$rc" -eq 0 ] || {
+    fail "driverless: exit $rc: $(tr -d '\r' <"$D/run/eve.out" | tail -n 1)"
+    return 0
+  }
+  wait_idle || return 0
+  [ "$(job_format eve)" = text/plain ] || fail "driverless: a job of type $(job_format eve)"
+  i=0
+  until [ -n "$(ls "$D/eve"/*.pdf 2>/dev/null)" ] && [ -z "$(lpstat -o eve)" ]; do
+    i=$((i + 1))
+    [ $i -lt 500 ] || {
+      fail "driverless: the printer received nothing"
+      return 0
+    }
+    sleep 0.01
+  done
+  local pdf
+  pdf=$(ls "$D/eve"/*.pdf | head -n 1)
+  pdftotext -bbox "$pdf" "$D/run/eve.html"
+  /usr/bin/python3 "$support/pdf_pages.py" "$D/ref/eve.prn" "$D/run/eve.html" >"$D/run/eve.diff" ||
+    fail "driverless: the sheets are not the listing's pages: $(head -n 3 "$D/run/eve.diff")"
+  echo "driverless: checked on ippeveprinter"
+}
+EVE_PID=
+driverless
+[ -z "$EVE_PID" ] || kill "$EVE_PID" 2>/dev/null || true
+[ ! -s "$D/bus.pid" ] || kill "$(cat "$D/bus.pid")" 2>/dev/null || true
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s); cupsd's log:"
+  grep -E '^[EW] ' "$D/log/error_log" | tail -n 20 || true
+  exit 1
+fi
+echo "spooler kinds: all checks passed"
