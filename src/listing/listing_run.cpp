@@ -7,6 +7,7 @@
 #include "listing/listing_context.h"
 #include "listing/numeric_field.h"
 #include "listing/source_reader.h"
+#include "listing/text_encoding.h"
 #include "platform/failure.h"
 
 namespace tav {
@@ -54,6 +55,11 @@ void RunListing(std::string_view fileName, std::string_view openName,
     throw Failure("Input past end of file", Operation::kReadInput);
   }
   context.utf8 = reader.Utf8();
+  // A UTF-8 file's text goes to the device as UTF-8. So does an ASCII file's (it reads
+  // the same either way) when its name is UTF-8, so that the page header shows the name.
+  if (context.utf8 || (reader.SampleAscii() && IsUtf8Name(fileName))) {
+    output->SetTextEncoding(TextEncoding::kUtf8);
+  }
   while (!reader.AtEnd()) {
     ++state.lineNumber;
     TakeLine(context, reader);

@@ -102,7 +102,8 @@ bool SourceReader::Fill() {
       if (more == 0) break;
       size_ += more;
     }
-    utf8_ = IsUtf8Sample(std::string_view(buffer_.get(), size_));
+    sampleKind_ = ClassifySample(std::string_view(buffer_.get(), size_));
+    utf8_ = sampleKind_ == SampleKind::kUtf8;
   }
   if (size_ == 0) {
     words_ = 0;

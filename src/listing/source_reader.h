@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "listing/line_hints.h"
+#include "listing/text_encoding.h"
 #include "platform/control_bytes.h"
 #include "platform/devices.h"
 #include "platform/text_room.h"
@@ -80,6 +81,8 @@ class SourceReader {
 
   // Whether the file is UTF-8 (see IsUtf8Sample); known once the first line is read.
   bool Utf8() const { return utf8_; }
+  // Whether the file's first 64 KiB (see IsUtf8Sample) hold only ASCII.
+  bool SampleAscii() const { return sampleKind_ == SampleKind::kAscii; }
   // In a UTF-8 file, whether the line read last may hold a byte of 128 or more; false
   // means certainly none, so that it splits as bytes. Always false in other files.
   bool LineMayHoldNonAscii() const {
@@ -184,6 +187,7 @@ class SourceReader {
   LineHints seen_ = LineHints::NoneSeen();
   bool sampled_ = false;  // the first block, the encoding's sample, was read
   bool utf8_ = false;
+  SampleKind sampleKind_ = SampleKind::kAscii;
 };
 
 }  // namespace tav

@@ -8,6 +8,21 @@
 namespace tav {
 
 bool IsUtf8Sample(std::string_view sample) {
+  return ClassifySample(sample) == SampleKind::kUtf8;
+}
+
+bool IsUtf8Name(std::string_view name) {
+  bool multiByte = false;
+  for (std::size_t at = 0; at < name.size();) {
+    const Utf8Char c = DecodeUtf8(name, at);
+    if (!c.Valid()) return false;
+    multiByte = multiByte || c.length > 1;
+    at += c.length;
+  }
+  return multiByte;
+}
+
+SampleKind ClassifySample(std::string_view sample) {
   bool multiByte = false;
   std::size_t at = 0;
   const std::size_t size = sample.size();
@@ -26,11 +41,13 @@ bool IsUtf8Sample(std::string_view sample) {
       continue;
     }
     const Utf8Char c = DecodeUtf8(sample, at);
-    if (!c.Valid()) return IsCutUtf8Sequence(sample.substr(at));
+    if (!c.Valid()) {
+      return IsCutUtf8Sequence(sample.substr(at)) ? SampleKind::kUtf8 : SampleKind::kSingleBytes;
+    }
     multiByte = true;
     at += c.length;
   }
-  return multiByte;
+  return multiByte ? SampleKind::kUtf8 : SampleKind::kAscii;
 }
 
 }  // namespace tav

@@ -15,4 +15,13 @@ inline constexpr std::size_t kEncodingSampleSize = 64 * 1024;
 // block may finish it. Any other file is read as single bytes.
 bool IsUtf8Sample(std::string_view sample);
 
+// What a sample holds: ASCII only (which reads the same either way), UTF-8 by the rule
+// above, or anything else (single bytes).
+enum class SampleKind { kAscii, kUtf8, kSingleBytes };
+SampleKind ClassifySample(std::string_view sample);
+
+// Whether a name is UTF-8 with at least one character beyond ASCII: every sequence
+// whole and valid.
+bool IsUtf8Name(std::string_view name);
+
 }  // namespace tav

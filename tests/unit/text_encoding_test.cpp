@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/listing_run.h"
 #include "listing/source_reader.h"
 #include "support/fakes.h"
 
@@ -121,6 +122,35 @@ TEST(TextEncodingTest, TheReaderTellsWhichLinesAreAscii) {
   SourceReader reader(input);
   ASSERT_TRUE(reader.ReadLine());
   EXPECT_FALSE(reader.LineMayHoldNonAscii());
+}
+
+TEST(TextEncodingTest, TheChannelIsToldTheEncoding) {
+  struct Case {
+    const char* shown;
+    std::string bytes;
+    TextEncoding encoding;
+  } cases[] = {
+      {"CAF\xC3\xA9.BAS", "10 REM \xC3\xA9\n", TextEncoding::kUtf8},
+      {"X.BAS", "10 REM \xC3\xA9\n", TextEncoding::kUtf8},
+      {"X.BAS", "10 REM \xC9\xCD\xBB\n", TextEncoding::kSingleByte},
+      {"X.BAS", "10 PRINT\n", TextEncoding::kSingleByte},
+      // An ASCII file reads the same either way: a UTF-8 name makes it UTF-8 for the
+      // devices, so that the name shows as itself; a name of single bytes does not.
+      {"CAF\xC3\xA9.BAS", "10 PRINT\n", TextEncoding::kUtf8},
+      {"CAF\xE9.BAS", "10 PRINT\n", TextEncoding::kSingleByte},
+      {"CAF\xC3\xA9.BAS", "10 REM \xC9\xCD\xBB\n", TextEncoding::kSingleByte},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shown) + " " + c.bytes);
+    testing::FakePlatform platform;
+    platform.devices.files["f"] = c.bytes;
+    ListingSettings settings;
+    settings.outputDevice = kPrinterDevice;
+    ListingState state;
+    ListingServices services{platform.console, platform.clock, platform.devices};
+    RunListing(c.shown, "f", settings, state, services);
+    EXPECT_EQ(platform.devices.encoding, c.encoding);
+  }
 }
 
 }  // namespace
