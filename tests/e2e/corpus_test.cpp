@@ -1,14 +1,21 @@
 // Real programs written by others, listed on the printer as users list them: every source
 // line is numbered once and in order, no listing line is wider than the page, pages hold
-// at most their length, and no text is lost.
+// at most their length, and no text is lost. A single-byte file's printer bytes must also
+// equal, byte for byte and blanks included, the listing of the plain model of the listing
+// rules in support/listing_model.h.
+// The corpus lives beside the checkout (../shared/corpus, or TAV_CORPUS); without it these
+// tests skip and say so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "listing/text_encoding.h"
 #include "platform/utf8_text.h"
+#include "support/listing_model.h"
 #include "support/run_program.h"
 
 namespace tav::testing {
@@ -64,13 +71,14 @@ struct Options {
   int lineWidth;
   int pageLength;
   int margin;
+  bool numbers;
 };
 
 class CorpusTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
   fs::path source = CorpusDir() / GetParam();
-  if (!fs::exists(source)) GTEST_SKIP() << "corpus not found at " << CorpusDir();
+  if (!fs::exists(source)) GTEST_SKIP() << "skipped: corpus not found at " << CorpusDir();
   bool isC = source.extension() == ".c";
   std::string bytes = ReadFile(source);
   std::size_t sourceLines = std::count(bytes.begin(), bytes.end(), '\n');
@@ -78,22 +86,47 @@ TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
   const bool utf8 = IsUtf8Sample(std::string_view(bytes).substr(0, kEncodingSampleSize));
   const bool wholeValid = utf8 && Utf8Columns(bytes).valid;
 
-  std::vector<Options> variants = {{{"/p"}, 78, 55, 10},
-                                   {{"/p", "/w132", "/b66", "/nol"}, 132, 66, 10}};
+  std::vector<Options> variants = {{{"/p"}, 78, 55, 10, true},
+                                   {{"/p", "/w132", "/b66", "/nol"}, 132, 66, 10, false}};
   if (isC) {
     for (Options& v : variants) v.arguments.push_back("/lc");
   }
+  // Listed from a copy with a known date, by its own short name, so that the model knows
+  // the header and the stamp.
+  std::string name = source.filename().string();
+  // The model counts bytes: a UTF-8 file (by the first 64 KiB) is measured in columns below.
+  bool modelled = HaveFakeTime() && !utf8;
+  if (!modelled) {
+    RecordProperty("model", "not compared: UTF-8 text or no fixed clock");
+  }
   for (const Options& options : variants) {
+    SCOPED_TRACE(options.arguments.size() > 2 ? "wide" : "printer defaults");
     TempDir dir;
+    dir.Write(name, bytes);
     ProgramRun run;
-    run.arguments = {source.string()};
+    run.workingDirectory = dir.path();
+    run.arguments = {name};
     run.arguments.insert(run.arguments.end(), options.arguments.begin(), options.arguments.end());
     run.environment = {"TAV_LST_PRN=" + dir.path() + "/p.prn"};
     ProgramResult result = RunProgram(run);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::string printed = ReadFile(dir.path() + "/p.prn");
+    if (modelled) {
+      ModelSettings model;
+      model.lineWidth = options.lineWidth;
+      model.pageLength = options.pageLength;
+      model.leftMargin = options.margin;
+      model.showNumbers = options.numbers;
+      model.cLanguage = isC;
+      std::string shown = name;
+      for (char& c : shown) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      }
+      ModelListing listing(model, shown + "  12-22-1991 09:05:07", "12-21-1991, 17:33:00");
+      ExpectSameListing(printed, listing.List(bytes));
+    }
     std::vector<std::string> lines = SplitCrLf(printed);
-    bool numbered = options.arguments.size() <= 2;
+    bool numbered = options.numbers;
 
     std::size_t nextNumber = 1;
     int onPage = 0;
@@ -150,7 +183,7 @@ std::vector<std::string> CorpusFiles() {
     }
   }
   std::sort(names.begin(), names.end());
-  if (names.empty()) names.push_back("basic/missing.bas");
+  if (names.empty()) names.push_back("absent");  // one test, to say the corpus is absent
   return names;
 }
 

@@ -16,13 +16,9 @@ std::string Report(const std::string& message) {
   return "\r\n" + message + " in module TAV_LST1 at address ";
 }
 
-struct Case {
-  const char* name;
-  std::vector<std::string> arguments;
-  std::string message;
-};
-
-TEST(FailuresTest, OpeningTheInputFails) {
+// Every failure stop the program's inputs and printer paths can cause, as one table: the
+// exit code, the report as the last line, no key awaited, nothing printed, no success.
+TEST(FailuresTest, FailureStopsWithTheirReport) {
   TempDir dir;
   dir.Write("ok.bas", "10 END\r\n");
   dir.Write("empty.bas", "");
@@ -30,11 +26,21 @@ TEST(FailuresTest, OpeningTheInputFails) {
             "\x1a"
             "10 END\r\n");
   dir.Write("sub/inner.bas", "10 END\r\n");
-  const Case cases[] = {
+  mkdir((dir.path() + "/folder.bas").c_str(), 0755);
+  const std::string printer = dir.path() + "/printer.prn";
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string message;
+    std::string printer = "";  // TAV_LST_PRN; empty: printer.prn in the directory
+  } cases[] = {
       {"missing file", {"nosuch.bas", "/p"}, "File not found"},
       {"missing directory", {"nodir/x.bas", "/p"}, "Path not found"},
       {"file used as a directory", {"ok.bas/x.bas", "/p"}, "Path not found"},
       {"a directory", {"sub", "/p"}, "Path/File access error"},
+      {"a directory named like a source, by its absolute path",
+       {dir.path() + "/folder.bas", "/p"},
+       "Path/File access error"},
       {"wildcard", {"*.bas", "/p"}, "Bad file name"},
       {"question mark", {"ok.ba?", "/p"}, "Bad file name"},
       {"the screen device", {"scrn:", "/p"}, "Bad file mode"},
@@ -42,21 +48,27 @@ TEST(FailuresTest, OpeningTheInputFails) {
       {"Ctrl-Z first", {"eof.bas", "/p"}, "Input past end of file"},
       {"printer width", {"ok.bas", "/p", "/w256"}, "Illegal function call"},
       {"screen without a terminal", {"ok.bas"}, "Device unavailable"},
+      {"printer in a missing directory",
+       {"ok.bas", "/p"},
+       "Path not found",
+       dir.path() + "/no/such/dir/out.prn"},
+      {"printer under a plain file", {"ok.bas", "/p"}, "Path not found", dir.path() + "/ok.bas/x"},
+      {"printer is a directory", {"ok.bas", "/p"}, "Path/File access error", dir.path()},
+      {"printer on a full device", {"ok.bas", "/p"}, "Device fault", "/dev/full"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.printer == "/dev/full" && access("/dev/full", W_OK) != 0) continue;
     ProgramRun run;
     run.arguments = c.arguments;
     run.workingDirectory = dir.path();
-    std::string printer = dir.path() + "/printer.prn";
     unlink(printer.c_str());
-    run.environment = {"TAV_LST_PRN=" + printer};
+    run.environment = {"TAV_LST_PRN=" + (c.printer.empty() ? printer : c.printer)};
     ProgramResult result = RunProgram(run);
     EXPECT_EQ(result.exitCode, 255);
-    EXPECT_NE(result.output.find(Report(c.message)), std::string::npos) << result.output;
+    EXPECT_TRUE(EndsWithReport(result.output, c.message)) << result.output;
     EXPECT_EQ(result.output.find("Hit any key"), std::string::npos);
-    EXPECT_EQ(result.output.substr(result.output.size() - 2), "\r\n");
-    // Nothing reaches the printer.
+    EXPECT_EQ(result.output.find("is complete"), std::string::npos);
     EXPECT_EQ(ReadFile(printer), "");
   }
 }
@@ -75,32 +87,6 @@ TEST(FailuresTest, ReportNamesAFixedOperation) {
   EXPECT_EQ(address[4], ':');
   EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF:\r\n"), std::string::npos);
   EXPECT_EQ(first.output, second.output);
-}
-
-TEST(FailuresTest, PrinterPathFailures) {
-  TempDir dir;
-  dir.Write("ok.bas", "10 END\r\n");
-  struct PrinterCase {
-    const char* name;
-    std::string path;
-    std::string message;
-  } cases[] = {
-      {"missing directory", dir.path() + "/nodir/out.prn", "Path not found"},
-      {"a directory", dir.path(), "Path/File access error"},
-      {"a full disk", "/dev/full", "Device fault"},
-  };
-  for (const PrinterCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ProgramRun run;
-    run.arguments = {"ok.bas", "/p"};
-    run.workingDirectory = dir.path();
-    run.environment = {"TAV_LST_PRN=" + c.path};
-    ProgramResult result = RunProgram(run);
-    EXPECT_EQ(result.exitCode, 255);
-    EXPECT_NE(result.output.find(Report(c.message)), std::string::npos) << result.output;
-    // A device fault must not be preceded by a report of success.
-    EXPECT_EQ(result.output.find("is complete"), std::string::npos);
-  }
 }
 
 TEST(FailuresTest, OrdinaryEndsExitWithZero) {
@@ -151,16 +137,98 @@ TEST(FailuresTest, PromptReadsTheReplyFromRedirectedInput) {
   EXPECT_NE(cut.output.find("--> ok.b" + Report("Input past end of file")), std::string::npos);
 }
 
-TEST(FailuresTest, NamesMatchWithoutRegardToCase) {
+// The reply rules of the prompt, replies read from redirected input: a quoted name ends at
+// its closing quote and only blanks may follow; an unquoted one ends at a comma and nothing
+// may follow that; an empty value is the help screen.
+TEST(FailuresTest, PromptRepliesByTheQuoteAndCommaRules) {
+  TempDir dir;
+  dir.Write("ok.bas", "10 END\r\n");
+  const std::string ask = "Enter path and name of the file to be listed, return for Help.\r\n--> ";
+  const std::string listed = "OK.BAS  12-22-1991 09:05:07\r\nPrint of file OK.BAS is complete.";
+  const std::string redo = "\r\n\r\nRedo from start\r\n--> ok.bas\r\n" + listed;
+  struct Row {
+    const char* name;
+    std::string input;
+    std::string expected;  // the output from the prompt on
+    int exitCode = 0;
+  } rows[] = {
+      {"plain name", "ok.bas\r\n", ask + "ok.bas\r\n" + listed},
+      {"blanks around it", "   ok.bas   \n", ask + "   ok.bas   \r\n" + listed},
+      {"quoted", "\"ok.bas\"\r\n", ask + "\"ok.bas\"\r\n" + listed},
+      {"quoted, blanks after", "  \"ok.bas\"   \r\n", ask + "  \"ok.bas\"   \r\n" + listed},
+      {"quote never closed", "\"ok.bas\r\n", ask + "\"ok.bas\r\n" + listed},
+      {"text after the closing quote", "\"ok.bas\"x\r\nok.bas\r\n", ask + "\"ok.bas\"x" + redo},
+      {"a comma", "ok.bas,\r\nok.bas\r\n", ask + "ok.bas," + redo},
+      {"text after a comma", "ok.bas,x\r\nok.bas\r\n", ask + "ok.bas,x" + redo},
+      {"a comma inside quotes is the name's", "\"ok,bas\"\r\n",
+       ask + "\"ok,bas\"\r\nOK,BAS  12-22-1991 09:05:07\r\n\r\nFile not found", 255},
+      {"an empty quoted name is the help", "\"\"\r\nx",
+       ask + "\"\"\r\n-----------------------HELP TAV Source Lister"},
+      {"blanks only is the help", "   \r\nx",
+       ask + "   \r\n-----------------------HELP TAV Source Lister"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProgramRun run;
+    run.input = row.input;
+    run.arguments = {"/p"};
+    run.workingDirectory = dir.path();
+    run.environment = {"TAV_LST_PRN=" + dir.path() + "/p.prn"};
+    ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitCode, row.exitCode);
+    std::size_t at = result.output.find("Enter path");
+    ASSERT_NE(at, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.substr(at, row.expected.size()), row.expected);
+  }
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// Names as users type them: the file is found, listed whole and named as typed.
+TEST(FailuresTest, FileNamesAsTyped) {
   TempDir dir;
   dir.Write("Src/Prog.Bas", "10 END\r\n");
-  ProgramRun run;
-  run.arguments = {"src/prog.bas", "/p"};
-  run.workingDirectory = dir.path();
-  run.environment = {"TAV_LST_PRN=" + dir.path() + "/p.prn"};
-  ProgramResult result = RunProgram(run);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_NE(result.output.find("Print of file SRC/PROG.BAS is complete."), std::string::npos);
+  dir.Write("One/Two/Three/Deep.Bas", "10 END\r\n");
+  dir.Write("scrn.bas", "10 END\r\n");
+  dir.Write("scrn", "10 END\r\n");
+  struct Row {
+    const char* name;
+    std::string typed;
+    bool closeInput = false;
+  } rows[] = {
+      {"one component in the wrong case", "src/prog.bas"},
+      {"several components in the wrong case", "one/TWO/three/deep.BAS"},
+      {"an absolute path in the wrong case", Upper(dir.path() + "/src/prog.bas")},
+      {"a file named like the screen device", "scrn.bas"},
+      {"the device's letters without its colon", "SCRN"},
+      // With standard input closed the file opens as descriptor 0: it is still the file.
+      {"standard input closed", "src/prog.bas", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ProgramRun run;
+    run.arguments = {row.typed, "/p"};
+    run.closeInput = row.closeInput;
+    run.workingDirectory = dir.path();
+    std::string printer = dir.path() + "/p.prn";
+    unlink(printer.c_str());
+    run.environment = {"TAV_LST_PRN=" + printer};
+    ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    std::string shown = Upper(row.typed);
+    EXPECT_NE(result.output.find("\r\n" + shown + "  12-22-1991 09:05:07\r\nPrint of file " +
+                                 shown + " is complete.\r\n"),
+              std::string::npos)
+        << result.output;
+    std::string printed = ReadFile(printer);
+    EXPECT_NE(printed.find("Page   1  " + shown + "  "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("    1  0: 10 END\r\n\f\r\n"), std::string::npos) << printed;
+  }
 }
 
 }  // namespace

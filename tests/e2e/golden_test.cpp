@@ -1,6 +1,8 @@
 // Whole listings through the real program, compared byte for byte with listings derived by
 // hand: tests/golden/NAME/ holds the source file, `args` (the command line) and the
-// expected printer bytes and console output.
+// expected printer bytes and console output. The fixtures hold the cases where blanks
+// matter: tabs that reach the indentation limit, cuts at a tab's blanks, trailing blanks
+// before a form feed, tabs after the first split.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,8 +38,9 @@ TEST_P(GoldenTest, PrinterBytesAndConsoleMatch) {
   run.arguments = Words(ReadFile(fixture / "args"));
   run.workingDirectory = dir.path();
   run.environment = {"TAV_LST_PRN=" + dir.path() + "/printer.prn"};
+  run.timeoutSeconds = 10;  // a listing of a few lines that hangs is a failure, not a stall
   ProgramResult result = RunProgram(run);
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 0) << (result.exitCode == -1 ? "killed or timed out" : "");
   EXPECT_EQ(result.output, ReadFile(fixture / "expected.out"));
   EXPECT_EQ(ReadFile(dir.path() + "/printer.prn"), ReadFile(fixture / "expected.prn"));
 }

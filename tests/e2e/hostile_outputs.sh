@@ -31,7 +31,8 @@ done
 # A listing whose whole console text comes after the reader has gone: the input is a FIFO
 # whose writer starts once "true" has long exited.
 mkfifo "$T/slow.bas"
-(sleep 0.5; printf '10 PRINT 2\r\n' >"$T/slow.bas") &
+# (the writer's open waits for the program: bounded, should the program never open it)
+(sleep 0.5; timeout 10 sh -c 'printf "10 PRINT 2\r\n" >"$1"' sh "$T/slow.bas" || true) &
 set +o pipefail
 {
   code=0

@@ -12,7 +12,7 @@ env --default-signal=INT true 2>/dev/null || { echo "skip: env has no --default-
 # Without job control a background command starts with SIGINT and SIGQUIT ignored, which
 # would prove nothing: the program is started with both at their defaults. First make sure
 # that such a start does let the signal kill an ordinary program.
-env --default-signal=INT,QUIT sleep 20 &
+env --default-signal=INT,QUIT sleep 20 >/dev/null 2>&1 &
 probe=$!
 sleep 0.2
 kill -INT "$probe"
@@ -24,7 +24,12 @@ mkfifo "$T/slow.bas"
 TAV_LST_PRN=$T/out.prn env --default-signal=INT,QUIT "$TAV_LST" "$T/slow.bas" /p \
   </dev/null >"$T/stdout" 2>"$T/stderr" &
 pid=$!
-exec 3>"$T/slow.bas"
+# Opened for reading and writing, which never waits for the program (it may have exited
+# without opening the FIFO); closing it is the end of the file.
+exec 3<>"$T/slow.bas"
+# A program that hangs is killed, not waited for: the test must end.
+(sleep 20; kill -KILL "$pid") 3>&- >/dev/null 2>&1 &
+watchdog=$!
 printf '10 PRINT "BEFORE"\r\n' >&3
 sleep 0.3
 for sig in INT QUIT INT; do
@@ -36,6 +41,7 @@ printf '20 PRINT "AFTER"\r\n' >&3
 exec 3>&-
 rc=0
 wait "$pid" || rc=$?
+kill "$watchdog" 2>/dev/null || true
 [ "$rc" -eq 0 ] || { cat "$T/stdout"; fail "exit $rc, expected 0"; }
 grep -q 'BEFORE' "$T/out.prn" && grep -q 'AFTER' "$T/out.prn" || fail "lines missing"
 grep -q 'is complete.' "$T/stdout" || fail "no completion message"

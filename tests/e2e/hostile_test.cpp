@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -15,58 +16,12 @@
 namespace tav::testing {
 namespace {
 
-// Whether `output` ends with the failure report of `message`: CR LF, the message, the
-// module and the failing operation's fixed code "XXXX:XXXX", CR LF.
-bool EndsWithReport(const std::string& output, const std::string& message) {
-  const std::string head = "\r\n" + message + " in module TAV_LST1 at address ";
-  const std::size_t size = head.size() + 9 + 2;
-  if (output.size() < size) return false;
-  std::string tail = output.substr(output.size() - size);
-  if (tail.compare(0, head.size(), head) != 0 || tail.compare(size - 2, 2, "\r\n") != 0) {
-    return false;
-  }
-  std::string code = tail.substr(head.size(), 9);
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    bool hex = (code[i] >= '0' && code[i] <= '9') || (code[i] >= 'A' && code[i] <= 'F');
-    if (i == 4 ? code[i] != ':' : !hex) return false;
-  }
-  return true;
-}
-
 ProgramResult ListOnPrinter(const std::string& file, const std::string& printer,
                             const std::string& options = "/p") {
   ProgramRun run;
   run.arguments = {file, options};
   run.environment = {"TAV_LST_PRN=" + printer};
   return RunProgram(run);
-}
-
-TEST(HostileTest, FailureStopsWithTheirReport) {
-  TempDir dir;
-  std::string source = dir.Write("prog.bas", "10 PRINT 1\r\n");
-  mkdir((dir.path() + "/folder.bas").c_str(), 0755);
-  std::string plainFile = dir.Write("plain", "x");
-  struct Row {
-    const char* name;
-    std::string file;
-    std::string printer;
-    const char* message;
-  } rows[] = {
-      {"directory as input", dir.path() + "/folder.bas", dir.path() + "/out.prn",
-       "Path/File access error"},
-      {"printer on a full device", source, "/dev/full", "Device fault"},
-      {"printer in a missing directory", source, dir.path() + "/no/such/dir/out.prn",
-       "Path not found"},
-      {"printer under a plain file", source, plainFile + "/out.prn", "Path not found"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    if (row.printer == "/dev/full" && access("/dev/full", W_OK) != 0) continue;
-    ProgramResult result = ListOnPrinter(row.file, row.printer);
-    EXPECT_EQ(result.exitCode, 255);
-    EXPECT_TRUE(EndsWithReport(result.output, row.message)) << result.output;
-    EXPECT_EQ(result.output.find("is complete"), std::string::npos);
-  }
 }
 
 TEST(HostileTest, PrinterInADirectoryThatMayNotBeWritten) {
@@ -184,8 +139,15 @@ TEST(HostileTest, FifoAsInput) {
   std::string fifo = dir.path() + "/pipe.bas";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&] {
-    int fd = open(fifo.c_str(), O_WRONLY);
+    // Opened without waiting (ENXIO until the program has it open for reading), for at
+    // most ten seconds: a program that never opens it must not stall the test.
+    int fd = -1;
+    for (int tries = 0; tries < 1000 && fd < 0; ++tries) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (fd < 0) return;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string text;
     for (int i = 1; i <= 2000; ++i)
       text += std::to_string(i * 10) + " PRINT " + std::to_string(i) + "\r\n";

@@ -44,14 +44,14 @@ cmp -s "$completion" "$TAV_SOURCE_DIR/completion/tav_lst.bash" ||
   fail "no bash completion $completion, or it differs from completion/tav_lst.bash"
 
 # The installed program runs on its own: the help screen, and a listing into a printer file.
-if "$program" /h </dev/null >"$scratch/help.out" 2>&1; then
+if timeout 20 "$program" /h </dev/null >"$scratch/help.out" 2>&1; then
   expect_in "help" "$scratch/help.out" "-----------------------HELP TAV Source Lister-------------------------"
   expect_in "help" "$scratch/help.out" "Syntax:         tav_lst [filename] [options]"
 else
   fail "installed tav_lst /h exited with $?"
 fi
 printf 'PRINT "HI"\r\nEND\r\n' >"$scratch/hi.bas"
-if TAV_LST_PRN=$scratch/hi.prn "$program" "$scratch/hi.bas" /p </dev/null >"$scratch/list.out" 2>&1; then
+if TAV_LST_PRN=$scratch/hi.prn timeout 20 "$program" "$scratch/hi.bas" /p </dev/null >"$scratch/list.out" 2>&1; then
   expect_in "printer listing" "$scratch/hi.prn" $'    1  0: PRINT "HI"\r'
   expect_in "printer listing" "$scratch/hi.prn" $'    2  0: END\r'
 else
@@ -149,7 +149,7 @@ diff -u "$scratch/contents.expected" "$scratch/contents" >&2 || fail "package co
 dpkg-deb -x "$deb" "$scratch/root"
 packaged=$scratch/root/usr/bin/tav_lst
 # Captured first: grep -q may stop reading early, and the program's next write would fail.
-help=$("$packaged" /h </dev/null) || true
+help=$(timeout 20 "$packaged" /h </dev/null) || true
 grep -qF "HELP TAV Source Lister" <<<"$help" || fail "packaged tav_lst /h"
 gzip -dc "$scratch/root/usr/share/man/man1/tav_lst.1.gz" | cmp -s - "$TAV_SOURCE_DIR/man/tav_lst.1" ||
   fail "packaged page differs from man/tav_lst.1"

@@ -12,7 +12,7 @@ make_file three.bas "${lines[@]}"
 
 echo "== no terminal: SCRN: is unavailable"
 code=0
-(cd "$T" && setsid -w "$TAV_LST" short.bas </dev/null >"$T/no-tty.out" 2>&1) || code=$?
+(cd "$T" && timeout 20 setsid -w "$TAV_LST" short.bas </dev/null >"$T/no-tty.out" 2>&1) || code=$?
 [ "$code" = 255 ] || fail "exit code without a terminal: $code"
 grep -q $'^Device unavailable in module TAV_LST1 at address [0-9A-F]\{4\}:[0-9A-F]\{4\}\r$' "$T/no-tty.out" ||
   fail "no 'Device unavailable': $(cat -v "$T/no-tty.out")"

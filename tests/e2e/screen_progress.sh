@@ -17,7 +17,9 @@ for size in "80 24" "120 40"; do
   rm -f "$T/prn"
   mkfifo "$T/prn"
   start "$1" "$2" "TAV_LST_PRN=$T/prn" -- big.bas /p
-  exec 3<"$T/prn"  # the printer is there, but takes nothing: the listing stalls
+  # The printer is there, but takes nothing: the listing stalls. Opened for reading and
+  # writing, which never waits for the program (a broken one may never open it).
+  exec 3<>"$T/prn"
   wait_for '^ *[0-9]+$'
   sleep 0.3
   row6=$(screen | sed -n 6p)
@@ -30,7 +32,9 @@ for size in "80 24" "120 40"; do
   drain=$!
   wait_for 'is complete'
   expect_end 0
-  wait "$drain"
+  # (the drain holds a write end too, so it sees no end of file: stopped, not awaited)
+  kill "$drain" 2>/dev/null || true
+  wait "$drain" 2>/dev/null || true
   exec 3<&-
   expect_screen "end" "0 6 1" <<PIC
 
@@ -44,7 +48,7 @@ PIC
   echo "== the terminal is not slowed by the count at ${1}x$2"
   PRELUDE="sleep 0.3" start "$1" "$2" "TAV_LST_PRN=$T/huge.out" -- huge.bas /p
   tm pipe-pane -t app -o "cat >'$T/sent'"
-  wait_for 'is complete' 60
+  wait_for 'is complete' 30
   expect_end 0
   sent=$(stat -c %s "$T/sent")
   printed=$(grep -c 'PRINT' "$T/huge.out" || true)
@@ -56,7 +60,7 @@ PIC
   rm -f "$T/prn"
   mkfifo "$T/prn"
   start "$1" "$2" "TAV_LST_PRN=$T/prn" -- big.bas /p
-  exec 3<"$T/prn"
+  exec 3<>"$T/prn"
   wait_for '^ *[0-9]+$'
   sleep 0.2
   kill -TERM "$(program_pid)"

@@ -5,19 +5,13 @@
 # job behind; and libcups must be loaded only by a listing that goes to the spooler.
 set -euo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
-: "${TAV_LST:?path of the program}" "${TAV_CORPUS:?path of the corpus}"
+: "${TAV_LST:?path of the program}"
 export PATH="$PATH:/usr/sbin:/sbin"
 
 have_cups() { [ -x /usr/sbin/cupsd ] && command -v lpadmin >/dev/null && command -v lpstat >/dev/null; }
 if ! have_cups; then
-  sudo=
-  [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-    cups-daemon cups-client </dev/null >&2 || true
-  if ! have_cups; then
-    echo "cupsd is not installed and cannot be installed: skipped"
-    exit 77
-  fi
+  echo "cupsd is not installed (scripts/install-test-deps.sh installs it): skipped"
+  exit 77
 fi
 faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
 if [ -z "$faketime_lib" ]; then
@@ -226,9 +220,30 @@ refused_case() {
 }
 
 # ---- inputs ----
-ln -s "$TAV_CORPUS/basic/superstartrek.bas" "$D/in/startrek.bas"
-ln -s "$TAV_CORPUS/c/tree-diff.c" "$D/in/treediff.c"
-ln -s "$TAV_CORPUS/c/menu.c" "$D/in/menu.c" # a listing of several 64 KiB blocks
+# A BASIC program of several pages, with tabs, blank lines and lines that split.
+LC_ALL=C awk 'BEGIN {
+  for (i = 1; i <= 400; i++) {
+    n = i * 10
+    if (i % 37 == 0) printf "\r\n"
+    else if (i % 11 == 0) printf "%d\tIF K%d>0 THEN PRINT \"SECTOR %d\";:GOSUB %d:REM %s\r\n", n, i, i, n + 5, sprintf("%60s", "")
+    else if (i % 5 == 0) printf "%d FOR I=1 TO %d:A$=A$+MID$(\"ABCDEFGHIJKLMNOPQRSTUVWXYZ\",I,1)+STR$(I*%d)+\",\":NEXT I\r\n", n, i, i
+    else printf "%d\tPRINT \"LINE %d\"\r\n", n, i
+  }
+}' >"$D/in/startrek.bas"
+# A C source with tab indentation and long lines, LF line ends.
+LC_ALL=C awk 'BEGIN {
+  printf "#include <stdio.h>\n\n"
+  for (i = 1; i <= 120; i++) {
+    printf "static int f%d(int a, int b)\n{\n\tif (a > %d && b < %d) {\n", i, i, i * 3
+    printf "\t\treturn printf(\"%%d %%d\\n\", a * %d + b, (a - b) %% %d) + f%d(a - 1, b + 1);\n", i, i + 1, i
+    printf "\t}\n\treturn 0;\n}\n\n"
+  }
+}' >"$D/in/treediff.c"
+# A listing of several 64 KiB blocks (about 400 KB at /W132).
+LC_ALL=C awk 'BEGIN {
+  for (i = 1; i <= 4000; i++)
+    printf "\t{ \"item %d\", menu_action_%d, MENU_FLAG_%d | MENU_VISIBLE, /* entry %d */ %d },\n", i, i, i % 7, i, i * 3
+}' >"$D/in/menu.c"
 # Every byte value: LF (byte 10) ends a line wherever it stands, every other byte stays in
 # the text (CR is left out); Ctrl-Z ends the file, and what follows is never read.
 LC_ALL=C awk 'BEGIN {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -32,6 +33,10 @@ class Emulator {
         static_cast<Emulator*>(self)->cursorVisible = value->boolean;
       return 1;
     };
+    callbacks_.bell = [](void* self) {
+      ++static_cast<Emulator*>(self)->bells;
+      return 1;
+    };
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_reset(screen_, 1);
   }
@@ -52,6 +57,7 @@ class Emulator {
     return {pos.row + 1, pos.col + 1};
   }
   bool cursorVisible = true;
+  int bells = 0;
 
  private:
   VTerm* vt_;
@@ -79,10 +85,11 @@ class Rendering {
     bytesSent += out.size();
   }
 
-  // Draws and compares every cell of the DOS screen and the cursor.
+  // Draws and compares every cell of the DOS screen and the cursor. As on the terminal,
+  // the model is drawn only when it says that something changed.
   void Check(const std::string& where) {
     std::string out;
-    renderer_->Render(model, out);
+    if (model.AnyChange()) renderer_->Render(model, out);
     bytesSent += out.size();
     emulator_.Feed(out);
     Compare(where);
@@ -206,8 +213,14 @@ class ListingDevices final : public Devices {
   std::string printed_;
 };
 
+// The corpus beside the checkout (TAV_CORPUS names another place); empty when absent.
+std::string CorpusDir() {
+  const char* env = std::getenv("TAV_CORPUS");
+  return env != nullptr && *env != '\0' ? env : TAV_CORPUS_DIR;
+}
+
 std::string ReadCorpus(const std::string& name) {
-  std::ifstream in(std::string(TAV_CORPUS_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(CorpusDir() + "/" + name, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -236,11 +249,44 @@ TEST(TerminalRenderTest, WholeListingsMatchTheModel) {
     for (const char* name : files) {
       SCOPED_TRACE(SetupName(setup) + " " + name);
       std::string file = ReadCorpus(name);
-      if (file.empty()) GTEST_SKIP() << "corpus not found at " << TAV_CORPUS_DIR;
+      if (file.empty()) GTEST_SKIP() << "skipped: corpus not found at " << CorpusDir();
       int pauses = 0;
       List(setup, file, ListingSettings{}, &pauses);
       EXPECT_GT(pauses, 2);
     }
+  }
+}
+
+TEST(TerminalRenderTest, CursorMovesAndBellsReachTheTerminal) {
+  for (const TerminalSetup& setup : kSetups) {
+    SCOPED_TRACE(SetupName(setup));
+    Rendering r(setup, {5, 1});
+    if (!r.usable()) GTEST_SKIP() << setup.type << " not in terminfo";
+    r.model.Put("AB");
+    r.Check("text");
+    // Each cursor move alone, no cell changed: the terminal's cursor must follow.
+    const char* moves[] = {"\x1c", "\x1c", "\x1d", "\x1e", "\x1f", "\x0b", "\x1c"};
+    for (const char* move : moves) {
+      r.model.Put(move);
+      r.Check("cursor move " + std::to_string(static_cast<unsigned char>(*move)));
+    }
+    EXPECT_EQ(r.emulator().bells, 0);
+    r.model.Put("\a");
+    r.Check("bell");
+    EXPECT_EQ(r.emulator().bells, 1);
+    // A bell rings once: later pictures ring no more.
+    r.model.Put("x");
+    r.Check("after the bell");
+    r.model.Put("\x1c");
+    r.Check("a move after the bell");
+    EXPECT_EQ(r.emulator().bells, 1);
+    r.model.Put("\a\a");
+    r.Check("two bells");
+    EXPECT_GE(r.emulator().bells, 2);
+    int rung = r.emulator().bells;
+    r.model.Put("y");
+    r.Check("after two bells");
+    EXPECT_EQ(r.emulator().bells, rung);
   }
 }
 

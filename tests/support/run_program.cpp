@@ -168,4 +168,20 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
+bool EndsWithReport(const std::string& output, const std::string& message) {
+  const std::string head = "\r\n" + message + " in module TAV_LST1 at address ";
+  const std::size_t size = head.size() + 9 + 2;
+  if (output.size() < size) return false;
+  std::string tail = output.substr(output.size() - size);
+  if (tail.compare(0, head.size(), head) != 0 || tail.compare(size - 2, 2, "\r\n") != 0) {
+    return false;
+  }
+  std::string code = tail.substr(head.size(), 9);
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    bool hex = (code[i] >= '0' && code[i] <= '9') || (code[i] >= 'A' && code[i] <= 'F');
+    if (i == 4 ? code[i] != ':' : !hex) return false;
+  }
+  return true;
+}
+
 }  // namespace tav::testing

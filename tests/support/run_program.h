@@ -51,4 +51,8 @@ class TempDir {
 
 std::string ReadFile(const std::string& path);
 
+// Whether `output` ends with the failure report of `message`: CR LF, the message, the
+// module and the failing operation's fixed code "XXXX:XXXX", CR LF.
+bool EndsWithReport(const std::string& output, const std::string& message);
+
 }  // namespace tav::testing

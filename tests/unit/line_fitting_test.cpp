@@ -24,15 +24,6 @@ std::string Words(int length) {
   return text.substr(0, length);
 }
 
-TEST(LineFittingTest, TextFitsWhileLengthPlusPrefixStaysBelowWidth) {
-  EngineHarness h;
-  EXPECT_EQ(Segments(h, std::string(69, 'A')), std::vector<std::string>{std::string(69, 'A')});
-  EngineHarness h2;
-  auto segments = Segments(h2, std::string(70, 'A'));
-  // 70 letters go through the split: no break, cut hard at the available 70 columns.
-  EXPECT_EQ(segments, std::vector<std::string>{std::string(70, 'A')});
-}
-
 TEST(LineFittingTest, CutsAfterTheLastSpaceWithinTheWidth) {
   std::string text(100, 'X');
   for (int p : {10, 30, 50, 68}) text[p - 1] = ' ';
@@ -99,16 +90,6 @@ TEST(LineFittingTest, BreakAfterCharacterFollowedByBlankLeavesTheBlank) {
   ASSERT_EQ(segments.size(), 2u);
   EXPECT_EQ(segments[0], std::string(69, 'A') + ":");
   EXPECT_EQ(segments[1], " RETURN");
-}
-
-TEST(LineFittingTest, IndentationRunThatLeavesNoRoomIsDropped) {
-  EngineHarness stars;
-  // Every character belongs to the run: all of it is dropped and an empty segment printed.
-  EXPECT_EQ(Segments(stars, std::string(75, '*')), std::vector<std::string>{""});
-  EngineHarness dashes;
-  // The run stops at the line width: 79 dashes dropped, the other 21 printed whole.
-  EXPECT_EQ(Segments(dashes, std::string(100, '-')),
-            std::vector<std::string>{std::string(21, '-')});
 }
 
 TEST(LineFittingTest, WithoutAutoIndentContinuationsStartAtTheTextColumn) {

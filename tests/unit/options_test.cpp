@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "front/end_program.h"
 #include "platform/services.h"
 #include "support/fakes.h"
@@ -100,10 +103,23 @@ TEST(OptionsTest, HelpOverridesEverythingElse) {
 TEST(OptionsTest, CLanguageAnnouncesItselfOnceAndSwapsTheSets) {
   Parsed p = Parse("/LC /LC");
   EXPECT_EQ(p.console, "                 C Language Version\n");
-  EXPECT_EQ(p.settings.breakBeforeChars.size(), 14u);
-  EXPECT_EQ(p.settings.breakAfterChars.size(), 16u);
-  EXPECT_EQ(ListingSettings().breakBeforeChars.size(), 11u);
-  EXPECT_EQ(ListingSettings().breakAfterChars.size(), 19u);
+  // Only membership counts: the sets compared as sets, each member once.
+  auto members = [](std::string_view chars) {
+    std::string sorted(chars);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  };
+  auto once = [&](std::string_view chars) {
+    std::string sorted = members(chars);
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    return sorted;
+  };
+  EXPECT_EQ(members(p.settings.breakBeforeChars), once("*(+-{[<~\\%&!`\""));
+  EXPECT_EQ(members(p.settings.breakAfterChars), once(",;:>?/@#$)=}]|'\""));
+  EXPECT_EQ(members(ListingSettings().breakBeforeChars), once("*(+-{[<~\\\"`"));
+  EXPECT_EQ(members(ListingSettings().breakAfterChars), once(",;:>?/!@#$%&)=}]|'\""));
+  EXPECT_EQ(members(ListingSettings().IndentChars()), once("*(+-{[<~\\\"`' "));
+  EXPECT_EQ(members(p.settings.IndentChars()), once("*(+-{[<~\\%&!`\"' "));
 }
 
 TEST(OptionsTest, PrefixWidthFollowsNumbersAndMargin) {
