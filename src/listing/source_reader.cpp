@@ -94,14 +94,10 @@ bool SourceReader::Fill() {
   position_ = 0;
   size_ = file_.Read(buffer_.get(), kBlockSize);
   if (!sampled_) {
-    // The first block is the encoding's sample: read whole, however the file delivers it
-    // (a pipe gives a few KiB a time), so that its encoding never depends on that.
+    // The first block is the encoding's sample: a regular file's first 64 KiB, or all of
+    // a shorter one. A pipe or a terminal gives what it holds at the first read: waiting
+    // for 64 KiB there would stop a slow stream's lines from being listed as they come.
     sampled_ = true;
-    while (size_ > 0 && size_ < kEncodingSampleSize) {
-      const std::size_t more = file_.Read(buffer_.get() + size_, kEncodingSampleSize - size_);
-      if (more == 0) break;
-      size_ += more;
-    }
     sampleKind_ = ClassifySample(std::string_view(buffer_.get(), size_));
     utf8_ = sampleKind_ == SampleKind::kUtf8;
   }

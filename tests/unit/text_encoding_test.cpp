@@ -61,27 +61,30 @@ bool ReaderSaysUtf8(const std::string& bytes, std::size_t chunk) {
 
 TEST(TextEncodingTest, OnlyTheFirst64KiBDecide) {
   const std::string e = "\xC3\xA9";
-  // ASCII lines filling the sample but `room` bytes.
+  // ASCII lines filling `size` bytes.
   auto ascii = [](std::size_t size) {
     std::string text;
     while (text.size() < size) text += "10 PRINT X\n";
     text.resize(size - 1);
     return text + "\n";
   };
-  for (std::size_t chunk : {std::size_t{65536}, std::size_t{4096}, std::size_t{1000}}) {
-    SCOPED_TRACE("chunk " + std::to_string(chunk));
-    // The first multi-byte sequence ends on the sample's last byte, or starts past it.
-    EXPECT_TRUE(ReaderSaysUtf8(ascii(65534) + e + "\n", chunk));
-    EXPECT_FALSE(ReaderSaysUtf8(ascii(65536) + e + "\n", chunk));
-    // A sequence across the sample's end is valid.
-    EXPECT_TRUE(ReaderSaysUtf8(ascii(65535) + e + "\n", chunk));
-    // An invalid byte past the sample does not count; one inside it does.
-    EXPECT_TRUE(ReaderSaysUtf8(e + ascii(65534) + "\xFF\n", chunk));
-    EXPECT_FALSE(ReaderSaysUtf8(e + ascii(65533) + "\xFF\n", chunk));
-  }
+  // A file reads whole blocks: the first is the sample.
+  constexpr std::size_t kFile = 65536;
+  // The first multi-byte sequence ends on the sample's last byte, or starts past it.
+  EXPECT_TRUE(ReaderSaysUtf8(ascii(65534) + e + "\n", kFile));
+  EXPECT_FALSE(ReaderSaysUtf8(ascii(65536) + e + "\n", kFile));
+  // A sequence across the sample's end is valid.
+  EXPECT_TRUE(ReaderSaysUtf8(ascii(65535) + e + "\n", kFile));
+  // An invalid byte past the sample does not count; one inside it does.
+  EXPECT_TRUE(ReaderSaysUtf8(e + ascii(65534) + "\xFF\n", kFile));
+  EXPECT_FALSE(ReaderSaysUtf8(e + ascii(65533) + "\xFF\n", kFile));
   // A short file is its own sample.
-  EXPECT_TRUE(ReaderSaysUtf8("caf" + e + "\n", 1));
-  EXPECT_FALSE(ReaderSaysUtf8("caf\xE9\n", 1));
+  EXPECT_TRUE(ReaderSaysUtf8("caf" + e + "\n", kFile));
+  EXPECT_FALSE(ReaderSaysUtf8("caf\xE9\n", kFile));
+  // A pipe gives what it holds at the first read, and that is the sample: a slow stream
+  // is listed as its lines come.
+  EXPECT_TRUE(ReaderSaysUtf8(e + ascii(2000) + "\xFF\n", 1000));
+  EXPECT_FALSE(ReaderSaysUtf8(ascii(2000) + e + "\n", 1000));
 }
 
 TEST(TextEncodingTest, TheReaderTellsWhichLinesAreAscii) {
