@@ -8,6 +8,7 @@
 
 #include "front/command_line.h"
 #include "front/run_lister.h"
+#include "posix/io/run_signals.h"
 #include "posix/posix_platform.h"
 
 namespace {
@@ -42,6 +43,14 @@ int main(int argc, char** argv) {
     WriteAll(STDERR_FILENO, "tav_lst: " + error + "\n");
     return 2;
   }
-  tav::PosixPlatform platform;
-  return tav::RunListerOn(commandLine, platform.services());
+  int exitCode = 0;
+  try {
+    tav::PosixPlatform platform;
+    exitCode = tav::RunListerOn(commandLine, platform.services());
+  } catch (const tav::EndBySignal&) {
+    // The platform is gone: print job cancelled, terminal restored.
+  }
+  // SIGTERM or SIGHUP, noticed or not on the way: the process ends by it.
+  if (int signal = tav::EndSignalPending()) tav::EndProcessBySignal(signal);
+  return exitCode;
 }

@@ -78,18 +78,22 @@ FileName AskFileName(Services& services) {
   for (;;) {
     console.Write("--> ");
     std::optional<std::string> reply = ReadReply(services);
-    if (!reply) {
-      services.keyboard.DiscardTyped();
-      console.Write("*Break*");
-      if (!services.keyboard.IsRedirected() && console.IsScreen()) HitAnyKeyToReturn(services);
-      throw EndProgram{0};
-    }
+    if (!reply) EndByBreak(services);
     if (std::optional<std::string> value = ReplyValue(*reply)) {
       return FileNameOf(std::move(*value));
     }
     console.LineBreak();
     console.WriteLine("Redo from start");
   }
+}
+
+void EndByBreak(Services& services) {
+  services.keyboard.DiscardTyped();
+  services.console.Write("*Break*");
+  if (!services.keyboard.IsRedirected() && services.console.IsScreen()) {
+    HitAnyKeyToReturn(services);
+  }
+  throw EndProgram{0};
 }
 
 void HitAnyKeyToReturn(Services& services) {

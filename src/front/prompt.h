@@ -31,6 +31,10 @@ std::string UpperCase(std::string_view text);
 // Asks for the file name until a reply is accepted. Ctrl-C ends the program ("*Break*").
 FileName AskFileName(Services& services);
 
+// The break ending, for Ctrl-C at the prompt and at a pause: "*Break*", then (with
+// neither side redirected) one key; throws EndProgram{0}.
+[[noreturn]] void EndByBreak(Services& services);
+
 // The ending after "*Break*" and after a failure report, when neither standard input nor
 // standard output is redirected: "Hit any key to return to system" and one key.
 void HitAnyKeyToReturn(Services& services);

@@ -83,7 +83,11 @@ int RunListerOn(const CommandLine& commandLine, Services& services) {
   }
   try {
     try {
-      Run(commandLine, services);
+      try {
+        Run(commandLine, services);
+      } catch (const BreakAtPause&) {
+        EndByBreak(services);
+      }
     } catch (const EndProgram& end) {
       services.console.Flush();
       return end.exitCode;

@@ -7,6 +7,10 @@
 
 namespace tav {
 
+// Thrown by PauseScreen when the break key (Ctrl-C) answered it; RunLister then ends the
+// program as a break at the prompt does.
+struct BreakAtPause {};
+
 struct CursorPosition {
   int row = 1;  // 1-based
   int column = 1;
@@ -34,7 +38,8 @@ class Console {
   // Moves the cursor and makes it invisible (the progress display).
   virtual void MoveCursorHidden(CursorPosition position) = 0;
 
-  // "Press any key to continue . . .", one key, a line end.
+  // "Press any key to continue . . .", one key, a line end; throws BreakAtPause after
+  // the line end when the key was the break key.
   virtual void PauseScreen() = 0;
 
   // True when the console is the screen, false when standard output is redirected.
@@ -49,8 +54,9 @@ class Console {
   // The pause of a console whose key comes from `keyboard`.
   void PauseFor(Keyboard& keyboard) {
     Write("Press any key to continue . . .");
-    keyboard.WaitKey();
+    int key = keyboard.WaitKey();
     LineBreak();
+    if (key == kKeyBreak) throw BreakAtPause{};
   }
 };
 

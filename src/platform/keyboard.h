@@ -34,9 +34,9 @@ class Keyboard {
   // The next key of a reply. On redirected input a CR LF pair is one Enter, and input
   // that ends throws Failure("Input past end of file").
   virtual int ReadKey() = 0;
-  // Waits for one key without echo; on redirected input reads one byte and does not
-  // wait at its end.
-  virtual void WaitKey() = 0;
+  // Waits for one key without echo and returns it (kKeyBreak for Ctrl-C); on redirected
+  // input reads one byte and does not wait at its end (kKeyOther there).
+  virtual int WaitKey() = 0;
   // Discards keys typed ahead.
   virtual void DiscardTyped() = 0;
   // True when standard input is not a terminal.

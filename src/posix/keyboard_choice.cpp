@@ -1,8 +1,5 @@
 #include "posix/keyboard_choice.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <utility>
 
 #include "platform/failure.h"
@@ -15,7 +12,7 @@ namespace {
 class NoKeys final : public Keyboard {
  public:
   int ReadKey() override { throw Failure("Input past end of file", Operation::kReadKeyboard); }
-  void WaitKey() override {}
+  int WaitKey() override { return kKeyOther; }
   void DiscardTyped() override {}
   bool IsRedirected() const override { return true; }
 };
@@ -23,15 +20,14 @@ class NoKeys final : public Keyboard {
 }  // namespace
 
 KeyboardChoice::KeyboardChoice(std::unique_ptr<Keyboard> standardInput,
-                               bool standardInputIsTerminal, std::function<void()> beforeWait)
+                               bool standardInputIsTerminal, Terminal& terminal,
+                               std::function<void()> beforeWait)
     : current_(std::move(standardInput)),
       keysFromTerminal_(standardInputIsTerminal),
+      terminal_(terminal),
       beforeWait_(std::move(beforeWait)) {}
 
-KeyboardChoice::~KeyboardChoice() {
-  current_.reset();
-  if (terminalFd_ >= 0) close(terminalFd_);
-}
+KeyboardChoice::~KeyboardChoice() = default;
 
 void KeyboardChoice::LeaveStandardInput() {
   if (keysFromTerminal_) return;
@@ -42,9 +38,8 @@ void KeyboardChoice::LeaveStandardInput() {
 Keyboard& KeyboardChoice::Current() const {
   if (chooseAgain_) {
     chooseAgain_ = false;
-    terminalFd_ = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (terminalFd_ >= 0) {
-      current_ = std::make_unique<TerminalKeyboard>(terminalFd_, beforeWait_);
+    if (terminal_.KeyFd() >= 0) {
+      current_ = std::make_unique<TerminalKeyboard>(terminal_.KeyFd(), terminal_, beforeWait_);
     } else {
       current_ = std::make_unique<NoKeys>();
     }

@@ -8,6 +8,8 @@
 
 namespace tav {
 
+class Terminal;
+
 // The keyboard of a run. Keys come from `standardInput` until LeaveStandardInput: from then
 // on, since reading keys there would eat the listing's own lines, they come from the
 // terminal (/dev/tty) when the process has one; without one there are no keys and a wait
@@ -15,16 +17,17 @@ namespace tav {
 class KeyboardChoice final : public Keyboard {
  public:
   // `standardInputIsTerminal`: `standardInput` reads a terminal, so nothing needs to
-  // change; `beforeWait` runs before every wait for a key on /dev/tty.
+  // change; `terminal` gives the keys after that; `beforeWait` runs before every wait for
+  // a key on it.
   KeyboardChoice(std::unique_ptr<Keyboard> standardInput, bool standardInputIsTerminal,
-                 std::function<void()> beforeWait);
+                 Terminal& terminal, std::function<void()> beforeWait);
   ~KeyboardChoice() override;
 
   // Standard input is being listed; the next keys come from elsewhere.
   void LeaveStandardInput();
 
   int ReadKey() override { return Current().ReadKey(); }
-  void WaitKey() override { Current().WaitKey(); }
+  int WaitKey() override { return Current().WaitKey(); }
   void DiscardTyped() override { Current().DiscardTyped(); }
   bool IsRedirected() const override { return Current().IsRedirected(); }
 
@@ -36,8 +39,8 @@ class KeyboardChoice final : public Keyboard {
   mutable std::unique_ptr<Keyboard> current_;
   bool keysFromTerminal_;  // standard input is a terminal, or has been left
   mutable bool chooseAgain_ = false;
+  Terminal& terminal_;
   std::function<void()> beforeWait_;
-  mutable int terminalFd_ = -1;
 };
 
 }  // namespace tav

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "platform/failure.h"
 #include "posix/io/input_file.h"
 #include "posix/io/os_error.h"
+#include "posix/io/run_signals.h"
 #include "posix/io/stream_console.h"
 #include "posix/io/stream_keyboard.h"
 #include "posix/keyboard_choice.h"
@@ -39,7 +39,8 @@ bool IsScreenDevice(std::string_view name) {
 // terminal, so every flush (the keyboard's before a wait, the one at the end) draws it.
 class RedirectedConsole final : public Console {
  public:
-  RedirectedConsole(int fd, Keyboard& keyboard) : stream_(fd, keyboard) {}
+  RedirectedConsole(int fd, Keyboard& keyboard, Terminal& terminal)
+      : stream_(fd, keyboard), terminal_(terminal) {}
   void Write(std::string_view text) override { stream_.Write(text); }
   void EraseLeft() override { stream_.EraseLeft(); }
   void Bell() override { stream_.Bell(); }
@@ -48,16 +49,17 @@ class RedirectedConsole final : public Console {
   void PauseScreen() override { stream_.PauseScreen(); }
   bool IsScreen() const override { return false; }
   void Flush() override {
-    if (Terminal* terminal = Terminal::IfOpen()) terminal->Flush();
+    if (terminal_.ScreenStarted()) terminal_.Flush();
     stream_.Flush();
   }
   void FlushQuietly() noexcept override {
-    if (Terminal* terminal = Terminal::IfOpen()) terminal->FlushQuietly();
+    terminal_.FlushQuietly();
     stream_.FlushQuietly();
   }
 
  private:
   StreamConsole stream_;
+  Terminal& terminal_;
 };
 
 }  // namespace
@@ -92,7 +94,7 @@ std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
 
 // The printer is read from the environment once, when the run starts: whether it is
 // standard output decides where the console goes.
-PosixDevices::PosixDevices() {
+PosixDevices::PosixDevices(Terminal& terminal) : terminal_(terminal) {
   const char* path = getenv(kPrinterVariable);
   if (path != nullptr) printerPath_ = path;
   printerIsStandardOutput_ = !printerPath_.empty() && IsStandardOutputPath(printerPath_);
@@ -108,7 +110,7 @@ std::string ConfigurationError() {
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
                                                          std::string_view title,
                                                          const InputFile& source) {
-  if (IsScreenDevice(deviceName)) return OpenScreenChannel();
+  if (IsScreenDevice(deviceName)) return OpenScreenChannel(terminal_);
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
@@ -127,61 +129,49 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view device
   return OpenPrinterSpooler(title, printFormat_);
 }
 
-// Break keys do nothing for the whole run; a closed pipe is a write error, not a death.
-struct PosixPlatform::Signals {
-  struct sigaction oldInterrupt, oldQuit, oldPipe;
-  Signals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInterrupt);
-    sigaction(SIGQUIT, &ignore, &oldQuit);
-    sigaction(SIGPIPE, &ignore, &oldPipe);
-  }
-  ~Signals() {
-    sigaction(SIGINT, &oldInterrupt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
-    sigaction(SIGPIPE, &oldPipe, nullptr);
-  }
-};
-
 // The console is the screen when standard output is a terminal, the keyboard the
 // terminal when standard input is one; each falls back to its redirected form.
 // A printer on standard output moves the console to standard error, so that standard
 // output holds the printer's bytes alone.
-PosixPlatform::PosixPlatform() : signals_(std::make_unique<Signals>()) {
-  const int consoleFd = devices_.PrinterIsStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
-  Terminal* screen = isatty(consoleFd) ? Terminal::Shared() : nullptr;
+PosixPlatform::PosixPlatform()
+    : signals_(std::make_unique<RunSignals>()), terminal_(std::make_unique<Terminal>()) {
+  devices_ = std::make_unique<PosixDevices>(*terminal_);
+  const int consoleFd = devices_->PrinterIsStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
+  bool screen = isatty(consoleFd) && terminal_->Available();
   StreamKeyboard* streamKeyboard = nullptr;
   std::unique_ptr<Keyboard> standardInput;
   const bool keysOnTerminal = isatty(STDIN_FILENO);
   if (keysOnTerminal) {
-    standardInput = std::make_unique<TerminalKeyboard>(STDIN_FILENO, [this] { console_->Flush(); });
+    standardInput =
+        std::make_unique<TerminalKeyboard>(STDIN_FILENO, *terminal_, [this] { console_->Flush(); });
   } else {
     auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
     streamKeyboard = keyboard.get();
     standardInput = std::move(keyboard);
   }
   auto keyboard = std::make_unique<KeyboardChoice>(std::move(standardInput), keysOnTerminal,
-                                                   [this] { console_->Flush(); });
-  devices_.SetStandardInputListed([choice = keyboard.get()] { choice->LeaveStandardInput(); });
+                                                   *terminal_, [this] { console_->Flush(); });
+  KeyboardChoice* choice = keyboard.get();
   keyboard_ = std::move(keyboard);
-  if (screen != nullptr) {
-    console_ = std::make_unique<ScreenConsole>(*screen, *keyboard_);
+  if (screen) {
+    // The screen starts (its cursor asked for) before the first text.
+    terminal_->Cursor();
+    console_ = std::make_unique<ScreenConsole>(*terminal_, *keyboard_);
   } else {
-    console_ = std::make_unique<RedirectedConsole>(consoleFd, *keyboard_);
+    console_ = std::make_unique<RedirectedConsole>(consoleFd, *keyboard_, *terminal_);
   }
   if (streamKeyboard != nullptr) streamKeyboard->SetConsole(console_.get());
-  services_ = std::make_unique<Services>(Services{*console_, *keyboard_, clock_, devices_});
+  devices_->SetStandardInputListed([choice] { choice->LeaveStandardInput(); });
+  services_ = std::make_unique<Services>(Services{*console_, *keyboard_, clock_, *devices_});
 }
 
-// The terminal is left as it was found: screen first, then its modes, then the signals.
+// The terminal is left as it was found: screen and modes, then the signals.
 PosixPlatform::~PosixPlatform() {
   services_.reset();
+  devices_.reset();
   console_.reset();
   keyboard_.reset();
-  Terminal::CloseShared();
-  RestoreTerminalModes();
+  terminal_.reset();
   signals_.reset();
 }
 

@@ -1,5 +1,5 @@
 // The POSIX platform: the console, keyboard, clock and devices of one run, and the
-// process settings (signals, terminal modes) that are restored when it ends.
+// process settings (signals, the terminal) that are restored when it ends.
 #pragma once
 
 #include <functional>
@@ -19,9 +19,12 @@ namespace tav {
 // then lists nothing and exits 2, as for an unknown option word.
 std::string ConfigurationError();
 
+class Terminal;
+class RunSignals;
+
 class PosixDevices final : public Devices {
  public:
-  PosixDevices();
+  explicit PosixDevices(Terminal& terminal);
   ~PosixDevices() override;
   PosixDevices(const PosixDevices&) = delete;
   PosixDevices& operator=(const PosixDevices&) = delete;
@@ -40,6 +43,7 @@ class PosixDevices final : public Devices {
   bool PrinterIsStandardOutput() const { return printerIsStandardOutput_; }
 
  private:
+  Terminal& terminal_;
   std::function<void()> standardInputListed_;
   std::string printerPath_;  // TAV_LST_PRN; empty: the spooler
   bool printerIsStandardOutput_ = false;
@@ -58,12 +62,13 @@ class PosixPlatform {
   Services& services() { return *services_; }
 
  private:
-  struct Signals;
-  std::unique_ptr<Signals> signals_;
+  // In order of construction; each is torn down before those it uses.
+  std::unique_ptr<RunSignals> signals_;
+  std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Console> console_;
   PosixClock clock_;
-  PosixDevices devices_;
+  std::unique_ptr<PosixDevices> devices_;
   std::unique_ptr<Services> services_;
 };
 

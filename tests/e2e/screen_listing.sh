@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A short listing with its two pauses and a three-page listing, on a real terminal at
-# 80x24 and 120x40: every picture at a wait and at the end, cell by cell; Ctrl-C and
-# Ctrl-\ answer a pause like any key and echo nothing; the terminal is left as it was.
+# 80x24 and 120x40: every picture at a wait and at the end, cell by cell; Ctrl-\ answers
+# a pause like any key and echoes nothing (Ctrl-C there is the break, screen_jobs.sh); the
+# terminal is left as it was.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file short.bas "10 PRINT \"HELLO\"" "20 GOTO 10" "30 END"
@@ -57,7 +58,7 @@ $BANNER_NOTICE
 SHORT.BAS  12-22-1991 09:05:07
 Press any key to continue . . .
 PIC
-  key C-c
+  key 'C-\'
   wait_for '30 END'
   expect_screen "last pause" "31 13 1" <<PIC
 
@@ -75,7 +76,7 @@ File Date & Time = 12-21-1991, 17:33:00
     3  0: 30 END
 Press any key to continue . . .
 PIC
-  key 'C-\'
+  key q
   expect_end 0
   expect_screen "end" "0 2 1" <<PIC
 

@@ -10,6 +10,7 @@
 
 #include "platform/failure.h"
 #include "posix/io/stream_keyboard.h"
+#include "posix/screen/terminal.h"
 
 namespace tav {
 namespace {
@@ -33,7 +34,8 @@ TEST(KeyboardChoiceTest, WithoutATerminalKeysNeverComeFromTheListedInput) {
   ASSERT_EQ(write(pipeFds[1], "abc", 3), 3);
   close(pipeFds[1]);
   int code = InNewSession([&] {
-    KeyboardChoice keyboard(std::make_unique<StreamKeyboard>(pipeFds[0]), false, nullptr);
+    Terminal terminal;
+    KeyboardChoice keyboard(std::make_unique<StreamKeyboard>(pipeFds[0]), false, terminal, nullptr);
     keyboard.WaitKey();  // standard input still gives the keys: takes "a"
     keyboard.LeaveStandardInput();
     keyboard.WaitKey();  // no terminal: returns at once, takes nothing

@@ -112,6 +112,16 @@ class Rendering {
     model.MarkAllChanged();
     emulator_.Feed(out);
   }
+  // A stop: the terminal left as at an end, then used by the shell (`shell` written on
+  // it); the continue takes it again and draws the whole model.
+  void StopAndContinue(const std::string& shell) {
+    Finish();
+    emulator_.Feed(shell);
+    std::string out;
+    renderer_->Restart(out);
+    model.MarkAllChanged();
+    emulator_.Feed(out);
+  }
   const Emulator& emulator() const { return emulator_; }
   bool usable() const { return caps_.CanDraw(); }
 
@@ -383,6 +393,26 @@ TEST(TerminalRenderTest, ResizedTerminalIsDrawnAgain) {
     scribble();  // scrolling keeps to rows 1 to 24 in the new size too
     r.Check("after");
     r.model.Put("\r");
+    r.Finish();
+  }
+}
+
+TEST(TerminalRenderTest, StoppedAndContinuedTerminalIsDrawnAgain) {
+  for (const TerminalSetup& setup : kSetups) {
+    SCOPED_TRACE(SetupName(setup));
+    Rendering r(setup, {setup.rows, 1});
+    if (!r.usable()) GTEST_SKIP();
+    std::mt19937 random(11);
+    for (int k = 0; k < 1500; ++k) {
+      r.model.Put(random() % 12 == 0 ? '\r' : static_cast<unsigned char>(33 + random() % 90));
+    }
+    r.model.SetCursorVisible(false);
+    r.Check("before the stop");
+    // the shell's report and prompt, a hidden cursor and a scroll region of its own
+    r.StopAndContinue("\r\n[1]+  Stopped  tav_lst x.bas\r\n$ fg\r\n\x1b[?25l\x1b[3;5r");
+    r.Check("continued");
+    r.model.Put("\rAFTER\r");
+    r.Check("after");
     r.Finish();
   }
 }

@@ -52,7 +52,7 @@ class RecordingConsole final : public Console {
   }
   void PauseScreen() override {
     text += "<pause>";
-    if (keyboard != nullptr) keyboard->WaitKey();
+    if (keyboard != nullptr && keyboard->WaitKey() == kKeyBreak) throw BreakAtPause{};
   }
   bool IsScreen() const override { return isScreen; }
   void Flush() override {}
@@ -81,9 +81,12 @@ class ScriptedKeyboard final : public Keyboard {
     keys.pop_front();
     return key;
   }
-  void WaitKey() override {
+  int WaitKey() override {
     ++waits;
-    if (!keys.empty()) keys.pop_front();
+    if (keys.empty()) return kKeyOther;
+    int key = keys.front();
+    keys.pop_front();
+    return key;
   }
   void DiscardTyped() override {}
   bool IsRedirected() const override { return redirected; }

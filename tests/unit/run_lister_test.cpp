@@ -139,6 +139,22 @@ TEST(RunListerTest, BreakAtThePromptEndsWithZero) {
   EXPECT_EQ(terminal.keyboard.waits, 1);
 }
 
+TEST(RunListerTest, BreakAtAScreenPauseEndsAsAtThePrompt) {
+  FakePlatform platform;
+  platform.console.isScreen = true;
+  platform.keyboard.redirected = false;
+  platform.devices.files["a.bas"] = "10 A\r\n20 B\r\n";
+  platform.keyboard.keys = {'x', kKeyBreak, 'k'};
+  EXPECT_EQ(RunLister({"a.bas"}, platform.services), 0);
+  const std::string& text = platform.console.text;
+  // the listing's own lines go to the screen channel; the console has the pauses
+  const std::string ending = "<pause><pause>*Break*\nHit any key to return to system\n";
+  ASSERT_GE(text.size(), ending.size());
+  EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+  EXPECT_EQ(text.find("is complete"), std::string::npos);
+  EXPECT_EQ(platform.keyboard.waits, 3);
+}
+
 TEST(RunListerTest, FailureStopReportsAndEndsWith255) {
   FakePlatform platform;
   EXPECT_EQ(RunLister({"missing.bas"}, platform.services), 255);

@@ -11,6 +11,7 @@
 
 #include "platform/failure.h"
 #include "posix/io/os_error.h"
+#include "posix/io/run_signals.h"
 
 namespace tav {
 namespace {
@@ -90,6 +91,9 @@ class PosixInputFile final : public InputFile {
 
   std::size_t Read(char* buffer, std::size_t capacity) override {
     for (;;) {
+      // Between blocks, and when a signal broke a blocking read, SIGTERM, SIGHUP and
+      // SIGTSTP are acted on.
+      ActOnSignals();
       ssize_t n = read(fd_, buffer, capacity);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno == EINTR) continue;
@@ -155,7 +159,10 @@ std::unique_ptr<InputFile> OpenInputFile(std::string_view nameView, bool* readsS
     if (IsOwnDevice(name)) throw Failure("Bad file mode", Operation::kOpenInput);
     if (IsBadName(name)) throw Failure("Bad file name", Operation::kOpenInput);
     std::string path = ResolveCaseInsensitive(name).value_or(name);
-    fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // An open that blocks (a FIFO without a writer) is broken by a signal, and acted on.
+    while ((fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR) {
+      ActOnSignals();
+    }
     if (fd < 0) {
       int error = errno;
       if (error == ENOENT) throw Failure(MissingMessage(name), Operation::kOpenInput);

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include "platform/failure.h"
+#include "posix/io/run_signals.h"
 
 namespace tav {
 
 int StreamKeyboard::ReadByte() {
   if (console_ != nullptr) console_->Flush();
   for (;;) {
+    ActOnSignals();
     unsigned char byte;
     ssize_t n = read(fd_, &byte, 1);
     if (n == 1) {
@@ -20,6 +22,7 @@ int StreamKeyboard::ReadByte() {
     }
     if (n == 0) return -1;
     if (errno != EINTR) throw Failure("Device I/O error", Operation::kReadKeyboard);
+    ActOnSignals();
   }
 }
 
@@ -29,8 +32,9 @@ int StreamKeyboard::ReadKey() {
   return KeyOfByte(static_cast<unsigned char>(byte));
 }
 
-void StreamKeyboard::WaitKey() {
-  ReadByte();
+int StreamKeyboard::WaitKey() {
+  int byte = ReadByte();
+  return byte < 0 ? kKeyOther : KeyOfByte(static_cast<unsigned char>(byte));
 }
 
 }  // namespace tav

@@ -14,7 +14,7 @@ class StreamKeyboard final : public Keyboard {
   void SetConsole(Console* console) { console_ = console; }
 
   int ReadKey() override;
-  void WaitKey() override;
+  int WaitKey() override;
   void DiscardTyped() override {}
   bool IsRedirected() const override { return true; }
 

@@ -23,6 +23,19 @@ constexpr std::uint16_t kHigh[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+void AppendUtf8(std::uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 }  // namespace
 
 std::uint32_t Cp437Glyph(unsigned char byte) {
@@ -30,6 +43,21 @@ std::uint32_t Cp437Glyph(unsigned char byte) {
   if (byte == 127) return 0x2302;
   if (byte < 128) return byte;
   return kHigh[byte - 128];
+}
+
+std::array<std::string, 256> GlyphTable(bool utf8) {
+  std::array<std::string, 256> table;
+  for (int b = 0; b < 256; ++b) {
+    if (utf8) {
+      AppendUtf8(Cp437Glyph(static_cast<unsigned char>(b)), table[b]);
+    } else if (b < 32 || (b >= 127 && b < 160)) {
+      table[b].assign(1, '?');
+    } else {
+      table[b].assign(1, static_cast<char>(b));
+    }
+  }
+  table[0].assign(1, ' ');
+  return table;
 }
 
 }  // namespace tav

@@ -24,10 +24,9 @@ class ScreenChannel final : public OutputChannel {
 
 }  // namespace
 
-std::unique_ptr<OutputChannel> OpenScreenChannel() {
-  Terminal* terminal = Terminal::Shared();
-  if (terminal == nullptr) throw Failure("Device unavailable", Operation::kOpenScreen);
-  return std::make_unique<ScreenChannel>(*terminal);
+std::unique_ptr<OutputChannel> OpenScreenChannel(Terminal& terminal) {
+  if (!terminal.Available()) throw Failure("Device unavailable", Operation::kOpenScreen);
+  return std::make_unique<ScreenChannel>(terminal);
 }
 
 }  // namespace tav

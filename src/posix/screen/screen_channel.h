@@ -7,8 +7,10 @@
 
 namespace tav {
 
-// Opens the terminal for the listing; without one, throws Failure("Device unavailable").
-// The listing shares the terminal's screen and cursor with the console.
-std::unique_ptr<OutputChannel> OpenScreenChannel();
+class Terminal;
+
+// The listing on `terminal`; without one (no /dev/tty), throws Failure("Device
+// unavailable"). The listing shares the terminal's screen and cursor with the console.
+std::unique_ptr<OutputChannel> OpenScreenChannel(Terminal& terminal);
 
 }  // namespace tav

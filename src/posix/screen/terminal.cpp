@@ -3,17 +3,15 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <utility>
 
 #include "platform/failure.h"
 #include "posix/io/fd_writer.h"
+#include "posix/screen/locale_encoding.h"
 
 namespace tav {
 namespace {
@@ -21,81 +19,6 @@ namespace {
 constexpr auto kFlushInterval = std::chrono::milliseconds(50);
 constexpr int kCursorAnswerMs = 200;
 constexpr std::size_t kPlainFlushSize = 64 * 1024;
-
-// What SIGTERM and SIGHUP need, kept where a signal handler may read it.
-struct SavedMode {
-  int fd;  // a duplicate, so that it outlives whoever opened the terminal
-  dev_t device;
-  struct termios mode;
-};
-SavedMode g_modes[4];
-volatile sig_atomic_t g_modeCount = 0;
-struct sigaction g_oldTerminate, g_oldHangup;
-bool g_handlersInstalled = false;
-
-volatile sig_atomic_t g_screenFd = -1;
-volatile sig_atomic_t g_resized = 0;
-struct sigaction g_oldResize;
-bool g_resizeHandled = false;
-
-void OnResize(int) {
-  g_resized = 1;
-}
-volatile sig_atomic_t g_cursorHidden = 0;
-volatile sig_atomic_t g_atRowStart = 1;
-char g_restore[2][160];
-std::size_t g_restoreLength[2] = {0, 0};
-
-void RestoreModesNow(int action) {
-  for (int i = g_modeCount - 1; i >= 0; --i) tcsetattr(g_modes[i].fd, action, &g_modes[i].mode);
-}
-
-void OnEndSignal(int signal) {
-  int fd = g_screenFd;
-  if (fd >= 0) {
-    int hidden = g_cursorHidden ? 1 : 0;
-    if (write(fd, g_restore[hidden], g_restoreLength[hidden]) < 0) {
-      // Nothing can be done about it here.
-    }
-    if (!g_atRowStart && write(fd, "\r\n", 2) < 0) {
-    }
-  }
-  RestoreModesNow(TCSANOW);
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
-  sigaction(signal, &standard, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-}
-
-void InstallHandlers() {
-  if (g_handlersInstalled) return;
-  g_handlersInstalled = true;
-  struct sigaction action {};
-  action.sa_handler = OnEndSignal;
-  sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
-  for (auto [signal, old] :
-       {std::pair{SIGTERM, &g_oldTerminate}, std::pair{SIGHUP, &g_oldHangup}}) {
-    sigaction(signal, nullptr, old);
-    // A signal the user chose to ignore (nohup) stays ignored.
-    if (old->sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
-  }
-}
-
-void SetEmergencyRestore(const std::string& text, int hidden) {
-  std::size_t n = std::min(text.size(), sizeof g_restore[hidden]);
-  std::memcpy(g_restore[hidden], text.data(), n);
-  g_restoreLength[hidden] = n;
-}
-
-std::unique_ptr<Terminal> g_terminal;
-bool g_terminalTried = false;
 
 // Parses ESC [ row ; column R at `at`; returns its length, or 0.
 std::size_t CursorAnswer(const std::string& text, std::size_t at, CursorPosition& position) {
@@ -116,106 +39,90 @@ std::size_t CursorAnswer(const std::string& text, std::size_t at, CursorPosition
   return i - at;
 }
 
+void SetKeyMode(int fd, struct termios mode) {
+  // Keys one by one, unechoed; Ctrl-C, Ctrl-\ and Ctrl-Z are plain keys for the run.
+  mode.c_lflag &= ~(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  mode.c_iflag &= ~(ICRNL | INLCR | IGNCR);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &mode);
+}
+
+// The model's row as text, without its trailing blanks.
+std::string RowText(const ScreenModel& model, int row) {
+  std::string text;
+  for (int c = 1; c <= ScreenModel::kColumns; ++c) text += static_cast<char>(model.Cell(row, c));
+  std::size_t end = text.find_last_not_of(std::string_view("\0 ", 2));
+  text.resize(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
 }  // namespace
 
-std::string& TypedAhead() {
-  static std::string keys;
-  return keys;
-}
-
-void EnterKeyMode(int fd) {
-  struct stat info;
-  struct termios mode;
-  if (fstat(fd, &info) != 0 || tcgetattr(fd, &mode) != 0) return;
-  for (int i = 0; i < g_modeCount; ++i) {
-    if (g_modes[i].device == info.st_rdev) return;
-  }
-  if (g_modeCount == static_cast<int>(std::size(g_modes))) return;
-  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  if (copy < 0) return;
-  InstallHandlers();
-  g_modes[g_modeCount] = SavedMode{copy, info.st_rdev, mode};
-  g_modeCount = g_modeCount + 1;
-  struct termios keys = mode;
-  // Keys one by one, unechoed; Ctrl-C, Ctrl-\ and Ctrl-Z are plain keys for the run.
-  keys.c_lflag &= ~(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-  keys.c_iflag &= ~(ICRNL | INLCR | IGNCR);
-  keys.c_cc[VMIN] = 1;
-  keys.c_cc[VTIME] = 0;
-  tcsetattr(fd, TCSANOW, &keys);
-}
-
-void RestoreTerminalModes() noexcept {
-  RestoreModesNow(TCSADRAIN);
-  for (int i = g_modeCount - 1; i >= 0; --i) close(g_modes[i].fd);
-  g_modeCount = 0;
-  if (g_handlersInstalled) {
-    if (g_oldTerminate.sa_handler != SIG_IGN) sigaction(SIGTERM, &g_oldTerminate, nullptr);
-    if (g_oldHangup.sa_handler != SIG_IGN) sigaction(SIGHUP, &g_oldHangup, nullptr);
-    g_handlersInstalled = false;
-  }
-}
-
-Terminal* Terminal::Shared() {
-  if (!g_terminalTried) {
-    g_terminalTried = true;
-    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) g_terminal.reset(new Terminal(fd));
-  }
-  return g_terminal.get();
-}
-
-Terminal* Terminal::IfOpen() {
-  return g_terminal.get();
-}
-
-void Terminal::CloseShared() noexcept {
-  g_terminal.reset();
-}
-
-Terminal::Terminal(int fd) : fd_(fd), utf8_(LocaleIsUtf8()) {
-  EnterKeyMode(fd_);
-  caps_ = LoadCapabilities(nullptr, fd_);
-  struct winsize size {};
-  if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    caps_.height = size.ws_row;
-    caps_.width = size.ws_col;
-  }
-  if (caps_.CanDraw()) {
-    renderer_ = std::make_unique<ScreenRenderer>(caps_, utf8_);
-    model_ = ScreenModel(renderer_->Start(AskCursor(), out_));
-    SetEmergencyRestore(renderer_->EmergencyRestore(false), 0);
-    SetEmergencyRestore(renderer_->EmergencyRestore(true), 1);
-    // A new size is taken at the next picture; the keyboard draws one when a wait is
-    // interrupted by it. SA_RESTART keeps other reads and writes from seeing it.
-    struct sigaction action {};
-    action.sa_handler = OnResize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    g_resizeHandled = sigaction(SIGWINCH, &action, &g_oldResize) == 0;
-  } else {
-    plain_ = std::make_unique<PlainRenderer>(utf8_);
-    model_ = ScreenModel({ScreenModel::kRows, 1});
-  }
-  g_screenFd = fd_;
-  lastFlush_ = std::chrono::steady_clock::now();
+Terminal::Terminal() {
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  readable_ = fd_ >= 0;
+  if (fd_ < 0) fd_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  SetStopListener(this);
 }
 
 Terminal::~Terminal() {
-  if (g_resizeHandled) sigaction(SIGWINCH, &g_oldResize, nullptr);
-  g_resizeHandled = false;
-  try {
-    // The user's prompt comes back at the start of a row.
-    if (model_.WrapPending() || model_.Cursor().column != 1) Put("\r");
-    Draw();
-    if (renderer_) renderer_->Finish(model_, out_);
-  } catch (...) {
-    // The terminal is gone; its modes are still put back.
+  SetStopListener(nullptr);
+  if (started_) {
+    try {
+      // The user's prompt comes back at the start of a row.
+      if (model_.WrapPending() || model_.Cursor().column != 1) Put("\r");
+      Draw();
+      if (!plain_) full_->Finish(model_, out_);
+    } catch (...) {
+      // The terminal is gone; its modes are still put back.
+    }
+    if (!broken_) WriteAll(fd_, out_.data(), out_.size());
   }
-  if (!broken_) WriteAll(fd_, out_.data(), out_.size());
-  g_screenFd = -1;
-  close(fd_);
+  LeaveModes();
+  if (fd_ >= 0) close(fd_);
+}
+
+void Terminal::TakeKeyMode(int fd) {
+  struct stat info;
+  struct termios mode;
+  if (fd < 0 || fstat(fd, &info) != 0 || tcgetattr(fd, &mode) != 0) return;
+  for (const SavedMode& saved : modes_) {
+    if (saved.device == info.st_rdev) return;
+  }
+  modes_.push_back(SavedMode{fd, info.st_rdev, mode});
+  SetKeyMode(fd, mode);
+}
+
+void Terminal::LeaveModes() noexcept {
+  for (auto saved = modes_.rbegin(); saved != modes_.rend(); ++saved) {
+    tcsetattr(saved->fd, TCSADRAIN, &saved->mode);
+  }
+}
+
+void Terminal::EnterModes() {
+  for (const SavedMode& saved : modes_) SetKeyMode(saved.fd, saved.mode);
+}
+
+void Terminal::StartScreen() {
+  if (started_) return;
+  if (fd_ < 0) throw Failure("Device unavailable", Operation::kOpenScreen);
+  started_ = true;
+  utf8_ = LocaleIsUtf8();
+  TakeKeyMode(fd_);
+  caps_ = LoadCapabilities(nullptr, fd_);
+  TakeSize();
+  if (caps_.CanAddress()) full_ = std::make_unique<ScreenRenderer>(caps_, utf8_);
+  if (full_ && caps_.CanDraw()) {
+    model_ = ScreenModel(full_->Start(AskCursor(), out_));
+  } else {
+    // Too small for the DOS screen, or no way to draw on it: line by line, until the
+    // terminal is large enough at a clear.
+    plain_ = std::make_unique<PlainRenderer>(utf8_);
+    model_ = ScreenModel({ScreenModel::kRows, 1});
+  }
+  TakeResize();  // the size just taken is the one drawn for
+  lastFlush_ = std::chrono::steady_clock::now();
 }
 
 CursorPosition Terminal::AskCursor() {
@@ -226,29 +133,40 @@ CursorPosition Terminal::AskCursor() {
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     struct pollfd ready {
       fd_, POLLIN, 0
     };
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
-    char buffer[64];
-    ssize_t n = read(fd_, buffer, sizeof buffer);
+    int n = poll(&ready, 1, static_cast<int>(left.count()));
+    if (n < 0 && errno == EINTR) continue;  // a signal is acted on at the first wait
     if (n <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(n));
+    char buffer[64];
+    ssize_t count = read(fd_, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(count));
     for (std::size_t at = got.find('\x1b'); at != std::string::npos;
          at = got.find('\x1b', at + 1)) {
       CursorPosition position;
       if (std::size_t length = CursorAnswer(got, at, position)) {
         got.erase(at, length);
-        TypedAhead() += got;
+        typedAhead_ += got;
         return position;
       }
     }
   }
-  TypedAhead() += got;
+  // A slow link may still answer: the keyboard knows to drop it.
+  answerDue_ = true;
+  typedAhead_ += got;
   return fallback;
 }
 
+std::string Terminal::TakeTypedAhead() {
+  return std::exchange(typedAhead_, std::string());
+}
+
 void Terminal::Put(std::string_view bytes) {
+  StartScreen();
   model_.Put(bytes);
   if (!plain_) return;
   for (char c : bytes) plain_->Put(static_cast<unsigned char>(c), out_);
@@ -256,36 +174,88 @@ void Terminal::Put(std::string_view bytes) {
 }
 
 void Terminal::EraseLeft() {
+  StartScreen();
   model_.EraseLeft();
   if (plain_) plain_->EraseLeft(out_);
 }
 
 void Terminal::MoveCursorHidden(CursorPosition position) {
+  StartScreen();
   if (plain_ && position.row == model_.Cursor().row) plain_->MoveToColumn(position.column);
   model_.MoveCursor(position);
   model_.SetCursorVisible(false);
 }
 
-bool Terminal::Resized() {
-  if (!g_resized) return false;
-  g_resized = 0;
+CursorPosition Terminal::Cursor() {
+  StartScreen();
+  return model_.Cursor();
+}
+
+bool Terminal::CursorVisible() {
+  StartScreen();
+  return model_.CursorVisible();
+}
+
+void Terminal::TakeSize() {
   struct winsize size {};
-  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
-  if (size.ws_row == caps_.height && size.ws_col == caps_.width) return false;
-  caps_.height = size.ws_row;
-  caps_.width = size.ws_col;
-  return true;
+  if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    caps_.height = size.ws_row;
+    caps_.width = size.ws_col;
+  }
+}
+
+// The terminal can no longer hold the DOS screen: what the full picture showed stays, and
+// the text goes on line by line from the cursor's row. Rows changed since the last
+// picture are sent as lines first, so that none is lost.
+void Terminal::SwitchToPlain() {
+  full_->Leave(out_);
+  plain_ = std::make_unique<PlainRenderer>(utf8_);
+  const int cursorRow = model_.Cursor().row;
+  int first = cursorRow;
+  if (model_.Cleared() || model_.Scrolls() >= ScreenModel::kRows) {
+    first = 1;
+  } else {
+    if (model_.Scrolls() > 0) first = std::min(first, ScreenModel::kRows - model_.Scrolls());
+    for (int row = 1; row < cursorRow; ++row) {
+      const ScreenModel::RowChange& change = model_.Changed(row);
+      if (change.first <= change.last) first = std::min(first, row);
+    }
+  }
+  std::string row = RowText(model_, cursorRow);
+  bool rowShown = !model_.AnyChange();
+  if (!rowShown) {
+    out_ += "\r\n";
+    for (int r = first; r < cursorRow; ++r) {
+      for (unsigned char c : RowText(model_, r)) plain_->Put(c, out_);
+      plain_->Put('\r', out_);
+    }
+  }
+  int column = model_.WrapPending() ? ScreenModel::kColumns : model_.Cursor().column - 1;
+  plain_->Continue(row, column, rowShown);
 }
 
 void Terminal::Draw() {
-  if (renderer_ && Resized()) {
-    renderer_->Resize(out_);
-    SetEmergencyRestore(renderer_->EmergencyRestore(false), 0);
-    SetEmergencyRestore(renderer_->EmergencyRestore(true), 1);
+  if (TakeResize()) {
+    int height = caps_.height, width = caps_.width;
+    TakeSize();
+    if (!plain_ && (caps_.height != height || caps_.width != width)) {
+      if (caps_.CanDraw()) {
+        full_->Resize(out_);
+        model_.MarkAllChanged();
+      } else {
+        SwitchToPlain();
+      }
+    }
+  }
+  if (plain_ && full_ && model_.Cleared() && caps_.CanDraw()) {
+    // Large enough again: the full picture returns, from this clear on.
+    plain_->Render(out_);
+    plain_.reset();
+    full_->Restart(out_);
     model_.MarkAllChanged();
   }
-  if (renderer_) {
-    if (model_.AnyChange()) renderer_->Render(model_, out_);
+  if (!plain_) {
+    if (model_.AnyChange()) full_->Render(model_, out_);
     return;
   }
   plain_->Render(out_);
@@ -297,23 +267,65 @@ void Terminal::Write() {
   if (!broken_ && !out_.empty() && WriteAll(fd_, out_.data(), out_.size()) != 0) broken_ = true;
   out_.clear();
   lastFlush_ = std::chrono::steady_clock::now();
-  g_cursorHidden = model_.CursorVisible() ? 0 : 1;
-  g_atRowStart = model_.Cursor().column == 1 && !model_.WrapPending() ? 1 : 0;
 }
 
 void Terminal::Flush() {
+  StartScreen();
   Draw();
   Write();
   if (broken_) throw Failure("Device I/O error", Operation::kWriteScreen);
 }
 
 void Terminal::FlushQuietly() noexcept {
-  Draw();
+  if (!started_) return;
+  try {
+    Draw();
+  } catch (...) {
+    // Out of memory while drawing: what is drawn goes out.
+  }
   Write();
 }
 
 void Terminal::FlushIfDue() {
   if (std::chrono::steady_clock::now() - lastFlush_ >= kFlushInterval) Flush();
+}
+
+// As at an end: the picture up to date, scroll region, margins and cursor as they were,
+// the cursor at the start of a row; then the modes.
+void Terminal::BeforeStop() noexcept {
+  if (started_) {
+    try {
+      Draw();
+      if (plain_) {
+        plain_->Suspend(out_);
+      } else {
+        full_->Finish(model_, out_);
+        if (model_.WrapPending() || model_.Cursor().column != 1) out_ += "\r\n";
+      }
+    } catch (...) {
+      // Out of memory: the modes are still put back.
+    }
+    Write();
+  }
+  LeaveModes();
+}
+
+// The modes again, and the picture drawn anew for the terminal as it is now.
+void Terminal::AfterContinue() {
+  EnterModes();
+  if (!started_) return;
+  TakeResize();
+  TakeSize();
+  if (plain_) {
+    // Suspend made the row go out again at the next picture.
+  } else if (caps_.CanDraw()) {
+    full_->Restart(out_);
+    model_.MarkAllChanged();
+  } else {
+    model_.MarkAllChanged();
+    SwitchToPlain();
+  }
+  FlushQuietly();
 }
 
 }  // namespace tav

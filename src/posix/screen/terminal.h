@@ -1,38 +1,56 @@
-// The user's terminal, /dev/tty: the one owner of its modes and its output, and of the
-// DOS screen model drawn on it. The console and the listing on "SCRN:" both write here.
+// The user's terminal, /dev/tty, for one run. The platform creates the one Terminal; it
+// owns the terminal's modes (taken on every terminal device the program draws on or reads
+// keys from, put back as they were found: at the end, and around a stop, where Leave and
+// Enter are the pair), the DOS screen model drawn on it with its renderer (started at the
+// first use), and the keys that came in while the terminal was asked for its cursor. The
+// console and the listing on "SCRN:" both write here.
 #pragma once
+
+#include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
+#include "posix/io/run_signals.h"
+#include "posix/screen/plain_renderer.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/screen_renderer.h"
+#include "posix/screen/terminal_capabilities.h"
 
 namespace tav {
 
-class Terminal {
+class Terminal final : private StopListener {
  public:
-  // The terminal of this run, opened (modes set, cursor asked for) on the first call;
-  // nullptr when the process has no terminal.
-  static Terminal* Shared();
-  static Terminal* IfOpen();
-  // Draws what is left, ends the last row, and puts back scroll region and cursor
-  // visibility. The modes are put back by RestoreTerminalModes.
-  static void CloseShared() noexcept;
-
+  // Opens /dev/tty; without one the terminal is not Available and has no screen.
+  Terminal();
+  // Finishes the screen (the last row ended, scroll region and cursor visibility as they
+  // were) and puts every mode back.
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  bool Available() const { return fd_ >= 0; }
+  // /dev/tty for reading keys, or -1.
+  int KeyFd() const { return readable_ ? fd_ : -1; }
+
+  // Puts the terminal on `fd` (standard input, read for keys) in the modes of the run:
+  // non-canonical, no echo, signal and other special keys off. Each device's first mode is
+  // kept and put back.
+  void TakeKeyMode(int fd);
+
+  // The screen. Its first use starts it: key modes on /dev/tty, the cursor asked for, the
+  // renderer chosen for the terminal's type and size. Needs Available().
+  bool ScreenStarted() const { return started_; }
   void Put(std::string_view bytes);
   void EraseLeft();
   void MoveCursorHidden(CursorPosition position);
-  CursorPosition Cursor() const { return model_.Cursor(); }
-  bool CursorVisible() const { return model_.CursorVisible(); }
-
+  CursorPosition Cursor();
+  bool CursorVisible();
   // Draws the model's changes and writes them; throws Failure("Device I/O error").
   void Flush();
   void FlushQuietly() noexcept;
@@ -40,32 +58,46 @@ class Terminal {
   // display) costs the terminal twenty pictures a second at most.
   void FlushIfDue();
 
+  // Keys that came in while the terminal was asked for its cursor; the keyboard takes them
+  // first.
+  std::string TakeTypedAhead();
+  // True while a cursor answer is due: asked for, but not come within the wait. The
+  // keyboard drops the first answer it sees then, and calls CursorAnswerCame.
+  bool CursorAnswerDue() const { return answerDue_; }
+  void CursorAnswerCame() { answerDue_ = false; }
+
  private:
-  explicit Terminal(int fd);
+  struct SavedMode {
+    int fd;
+    dev_t device;
+    struct termios mode;
+  };
+
+  void StartScreen();
   CursorPosition AskCursor();
-  bool Resized();  // takes a new size of the terminal, if it has one
+  void TakeSize();  // the terminal's size now, when it tells it
   void Draw();
   void Write();  // out_ to the terminal; sets broken_ on failure
+  void SwitchToPlain();
+  void LeaveModes() noexcept;
+  void EnterModes();
+  void BeforeStop() noexcept override;
+  void AfterContinue() override;
 
-  int fd_;
-  bool utf8_;
+  int fd_ = -1;
+  bool readable_ = false;
+  std::vector<SavedMode> modes_;
+  bool started_ = false;
+  bool utf8_ = false;
   TerminalCapabilities caps_;
   ScreenModel model_;
-  std::unique_ptr<ScreenRenderer> renderer_;  // null on a plain terminal
-  std::unique_ptr<PlainRenderer> plain_;
+  std::unique_ptr<ScreenRenderer> full_;  // when the type can be drawn on cell by cell
+  std::unique_ptr<PlainRenderer> plain_;  // while drawing line by line
   std::string out_;
+  std::string typedAhead_;
+  bool answerDue_ = false;
   std::chrono::steady_clock::time_point lastFlush_;
   bool broken_ = false;
 };
-
-// Puts the terminal on `fd` in the modes of this run: non-canonical, no echo, signal and
-// other special keys off. The first mode of each terminal device is kept, and SIGTERM and
-// SIGHUP restore it (and the screen) before they end the program.
-void EnterKeyMode(int fd);
-// Puts back every terminal's modes and the two signals' handlers.
-void RestoreTerminalModes() noexcept;
-// Keys that arrived while the terminal was being asked for its cursor; the keyboard
-// takes them first.
-std::string& TypedAhead();
 
 }  // namespace tav

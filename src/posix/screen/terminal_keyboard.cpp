@@ -1,47 +1,56 @@
 #include "posix/screen/terminal_keyboard.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <utility>
 
 #include "platform/failure.h"
-#include "posix/screen/terminal.h"
+#include "posix/io/run_signals.h"
 
 namespace tav {
 namespace {
 
+constexpr unsigned char kCtrlZ = 26;
 constexpr unsigned char kEscape = 27;
 // The bytes of one escape sequence arrive together; a lone Escape key has none after it.
 constexpr int kSequenceGapMs = 30;
 
+// The parameters of a cursor-position answer: digits ; digits.
+bool IsCursorAnswer(const std::string& parameters) {
+  std::size_t semicolon = parameters.find(';');
+  if (semicolon == 0 || semicolon == std::string::npos || semicolon + 1 == parameters.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (i != semicolon && (parameters[i] < '0' || parameters[i] > '9')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int fd, std::function<void()> beforeWait)
-    : fd_(fd), beforeWait_(std::move(beforeWait)) {
-  EnterKeyMode(fd_);
+TerminalKeyboard::TerminalKeyboard(int fd, Terminal& terminal, std::function<void()> beforeWait)
+    : fd_(fd), terminal_(terminal), beforeWait_(std::move(beforeWait)) {
+  terminal_.TakeKeyMode(fd_);
 }
 
 bool TerminalKeyboard::Fill(int timeoutMs) {
-  std::string& ahead = TypedAhead();
-  if (!ahead.empty()) {
+  if (std::string ahead = terminal_.TakeTypedAhead(); !ahead.empty()) {
     buffer_.erase(0, position_);
     position_ = 0;
     buffer_ += ahead;
-    ahead.clear();
     return true;
   }
   for (;;) {
-    struct pollfd ready {};
-    ready.fd = fd_;
-    ready.events = POLLIN;
-    int n = poll(&ready, 1, timeoutMs);
+    int n = WaitReadable(fd_, timeoutMs);
     if (n == 0) return false;
     if (n < 0) {
       if (errno != EINTR) throw Failure("Device I/O error", Operation::kReadKeyboard);
-      // A signal (a new terminal size) came while waiting: the picture is drawn anew.
+      // A signal came while waiting: a stop or an end is acted on, a new terminal size
+      // drawn for.
+      ActOnSignals();
       if (beforeWait_) beforeWait_();
       continue;
     }
@@ -71,18 +80,30 @@ int TerminalKeyboard::ByteWithin(int ms) {
 }
 
 int TerminalKeyboard::NextKey() {
-  unsigned char byte = NextByte();
-  if (byte != kEscape) return KeyOfByte(byte);
-  // An escape sequence (arrow, function key, Alt with a key) is one key.
-  int next = ByteWithin(kSequenceGapMs);
-  if (next == '[') {
-    for (int b = ByteWithin(kSequenceGapMs); b >= 0 && !(b >= 0x40 && b <= 0x7E);
-         b = ByteWithin(kSequenceGapMs)) {
+  for (;;) {
+    unsigned char byte = NextByte();
+    // The signal keys are off: Ctrl-Z comes as a byte and stops the program as SIGTSTP
+    // would; once continued, the wait goes on.
+    if (byte == kCtrlZ && StopForJobControl()) continue;
+    if (byte != kEscape) return KeyOfByte(byte);
+    // An escape sequence (arrow, function key, Alt with a key) is one key.
+    int next = ByteWithin(kSequenceGapMs);
+    if (next == '[') {
+      std::string parameters;
+      int b = ByteWithin(kSequenceGapMs);
+      for (; b >= 0 && !(b >= 0x40 && b <= 0x7E); b = ByteWithin(kSequenceGapMs)) {
+        parameters += static_cast<char>(b);
+      }
+      // The terminal's late answer to the question for its cursor is no key.
+      if (b == 'R' && terminal_.CursorAnswerDue() && IsCursorAnswer(parameters)) {
+        terminal_.CursorAnswerCame();
+        continue;
+      }
+    } else if (next == 'O') {
+      ByteWithin(kSequenceGapMs);
     }
-  } else if (next == 'O') {
-    ByteWithin(kSequenceGapMs);
+    return kKeyOther;
   }
-  return kKeyOther;
 }
 
 int TerminalKeyboard::ReadKey() {
@@ -90,16 +111,16 @@ int TerminalKeyboard::ReadKey() {
   return NextKey();
 }
 
-void TerminalKeyboard::WaitKey() {
+int TerminalKeyboard::WaitKey() {
   if (beforeWait_) beforeWait_();
-  NextKey();
+  return NextKey();
 }
 
 void TerminalKeyboard::DiscardTyped() {
   tcflush(fd_, TCIFLUSH);
   buffer_.clear();
   position_ = 0;
-  TypedAhead().clear();
+  terminal_.TakeTypedAhead();
 }
 
 }  // namespace tav

@@ -1,21 +1,23 @@
-// The keyboard when standard input is a terminal: keys one by one, unechoed.
+// The keyboard when standard input is a terminal: keys one by one, unechoed. Ctrl-Z stops
+// the program (job control); a cursor answer that came too late is dropped.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "platform/keyboard.h"
+#include "posix/screen/terminal.h"
 
 namespace tav {
 
 class TerminalKeyboard final : public Keyboard {
  public:
-  // `fd` is standard input; `beforeWait` runs before every wait for a key, so that
-  // everything written shows first.
-  TerminalKeyboard(int fd, std::function<void()> beforeWait);
+  // `fd` is a terminal (standard input) whose modes `terminal` takes and puts back;
+  // `beforeWait` runs before every wait for a key, so that everything written shows first.
+  TerminalKeyboard(int fd, Terminal& terminal, std::function<void()> beforeWait);
 
   int ReadKey() override;
-  void WaitKey() override;
+  int WaitKey() override;
   void DiscardTyped() override;
   bool IsRedirected() const override { return false; }
 
@@ -27,6 +29,7 @@ class TerminalKeyboard final : public Keyboard {
   bool Fill(int timeoutMs);  // reads what is there; false when nothing came in time
 
   int fd_;
+  Terminal& terminal_;
   std::function<void()> beforeWait_;
   std::string buffer_;
   std::size_t position_ = 0;

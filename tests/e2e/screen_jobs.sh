@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Ways out of and around a screen listing on a real terminal: Ctrl-C at a pause ends the
+# program as a break at the prompt does; Ctrl-Z and SIGTSTP stop it with the terminal as
+# it was found and SIGCONT brings the picture back; SIGTERM while the input blocks ends it
+# by the signal with the terminal restored; a terminal smaller than 80x24 (at the start,
+# or shrunk at a pause) gets every line, line by line, and the full picture returns at
+# the next page once it is large enough again.
+source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
+
+lines=()
+for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
+make_file three.bas "${lines[@]}"
+
+page1_picture() {
+  {
+    echo
+    echo "$BANNER_TITLE"
+    echo "$BANNER_NOTICE"
+    echo
+    three_page1
+  } | tail -n +4
+}
+page2_picture() {
+  echo
+  echo "Page   2  THREE.BAS  12-22-1991 09:05:07"
+  echo
+  for i in $(seq 17 34); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
+  echo "Press any key to continue . . ."
+}
+
+for size in "80 24" "120 40"; do
+  set -- $size
+  echo "== Ctrl-C at a pause of a screen listing at ${1}x$2"
+  start "$1" "$2" -- three.bas
+  wait_for 'Press any key'
+  key x
+  wait_for 'LINE 16$'
+  key C-c
+  wait_for 'Hit any key'
+  expect_screen "break at the pause" "31 23 1" < <(
+    page1_picture | tail -n +3
+    echo "*Break*"
+    echo "Hit any key to return to system"
+  )
+  key x
+  expect_end 0
+  screen | grep -q 'LINE 17' && fail "the listing went on after the break"
+
+done
+
+echo "== SIGTERM while the input blocks"
+mkfifo "$T/slow.bas"
+start 80 24 -- slow.bas
+exec 3>"$T/slow.bas"
+printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
+wait_for 'Press any key'
+key x
+sleep 0.3 # the program now waits in a read of the FIFO
+kill -TERM "$(program_pid)"
+expect_end 143
+exec 3>&-
+rm -f "$T/slow.bas"
+
+# A stop needs a shell with job control (the pane's own shell has none: its process group
+# is orphaned and the system discards stops). dash leaves the terminal's modes alone, so
+# what the program left shows; the program is typed as its own command.
+shell() {
+  SOCKET_COUNT=$((SOCKET_COUNT + 1))
+  rm -f "$T/before" "$T/during" "$T/after" "$T/exit-code"
+  tm new-session -d -s app -x "$1" -y "$2" -c "$T" "${FAKE_ENV[@]}" "dash -i"
+  PANE_ROWS=$2
+  key -l "PS1='$ '; stty -g >before; clear"
+  key Enter
+  wait_for '^\$$'
+  shift 2
+  key -l "$(printf '%q' "$TAV_LST") $*"
+  key Enter
+}
+# stopped: the program is stopped with the terminal as it was; the shell is asked for the
+# modes and then continues the program in the foreground.
+stopped() {
+  wait_for 'Stopped'
+  [ "$(tm display -p -t app '#{cursor_flag}')" = 1 ] || fail "$1: cursor invisible while stopped"
+  key -l 'stty -g >during; clear; fg; echo $? >exit-code; stty -g >after'
+  key Enter
+  local deadline=$((SECONDS + 5))
+  until [ -s "$T/during" ] || ((SECONDS >= deadline)); do sleep 0.02; done
+  cmp -s "$T/before" "$T/during" || fail "$1: modes while stopped: $(cat "$T/during" 2>&1)"
+}
+
+for how in Ctrl-Z SIGTSTP; do
+  for size in "80 24" "120 40"; do
+    set -- $size
+    echo "== $how at a pause at ${1}x$2, then fg"
+    shell "$1" "$2" three.bas
+    wait_for 'Press any key'
+    key x
+    wait_for 'LINE 16$'
+    if [ "$how" = Ctrl-Z ]; then key C-z; else kill -TSTP "$(program_pid)"; fi
+    stopped "$how"
+    wait_for 'LINE 16$'
+    # the picture again, and the modes taken again: one key, unechoed, turns the page
+    expect_screen "$how: page 1 drawn again" "31 23 1" < <(page1_picture)
+    key x
+    wait_for 'LINE 34'
+    expect_screen "$how: page 2 after fg" "31 21 1" < <(page2_picture)
+    key -l xy
+    expect_end 0
+  done
+done
+
+echo "== SIGTSTP while the input blocks, then fg"
+mkfifo "$T/slow.bas"
+shell 80 24 slow.bas
+exec 3>"$T/slow.bas"
+printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
+wait_for 'Press any key'
+key x
+sleep 0.3 # the program now waits in a read of the FIFO
+kill -TSTP "$(program_pid)"
+stopped "SIGTSTP in a read"
+wait_for '1  0: 10 REM ONE'
+printf '30 REM THREE\r\n' >&3
+exec 3>&-
+wait_for '3  0: 30 REM THREE'
+key x
+expect_end 0
+rm -f "$T/slow.bas"
+
+# The rows the pane has shown, history included, rows the pane wrapped joined, without the
+# rows still blank at the end.
+history() { tm capture-pane -p -J -S - -t app | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+three_lines() {
+  for i in $(seq "$1" "$2"); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
+}
+
+echo "== a 60x20 terminal: line by line"
+start 60 20 -- three.bas
+for page in 1 2 3 4; do
+  wait_for 'Press any key'
+  key x
+  sleep 0.2
+done
+expect_end 0
+diff <(history) <(
+  echo
+  echo "$BANNER_TITLE"
+  echo "$BANNER_NOTICE"
+  echo
+  echo "THREE.BAS  12-22-1991 09:05:07"
+  echo "Press any key to continue . . ."
+  for page in 1 2 3; do
+    # the pause's line end, then the form feed and the line end after it
+    [ "$page" = 1 ] || { echo; echo; }
+    echo "Page   $page  THREE.BAS  12-22-1991 09:05:07"
+    echo
+    [ "$page" = 1 ] && { echo "File Date & Time = 12-21-1991, 17:33:00"; echo; }
+    case $page in 1) three_lines 1 16 ;; 2) three_lines 17 34 ;; 3) three_lines 35 40 ;; esac
+    echo "Press any key to continue . . ."
+  done
+  echo
+  echo
+  echo "Print of file THREE.BAS is complete."
+) >&2 || fail "60x20: the lines shown are not the listing's"
+
+echo "== shrunk to 80x20 at a pause, then 80x24 again"
+start 80 24 -- three.bas
+wait_for 'Press any key'
+key x
+wait_for 'LINE 16$'
+tm resize-window -t app -x 80 -y 20
+PANE_ROWS=20
+sleep 0.3
+tm clear-history -t app
+key x
+wait_for 'LINE 34'
+# the rows that stayed in the smaller pane, then page 2 line by line
+diff <(history) <(
+  page1_picture | tail -n 20
+  echo
+  echo
+  echo "Page   2  THREE.BAS  12-22-1991 09:05:07"
+  echo
+  three_lines 17 34
+  echo "Press any key to continue . . ."
+) >&2 || fail "80x20: page 2 is not shown line by line"
+tm resize-window -t app -x 80 -y 24
+PANE_ROWS=24
+sleep 0.3
+key x
+wait_for 'LINE 40'
+expect_screen "the full picture at the next page" "31 9 1" < <(
+  echo
+  echo "Page   3  THREE.BAS  12-22-1991 09:05:07"
+  echo
+  three_lines 35 40
+  echo "Press any key to continue . . ."
+)
+key x
+expect_end 0
+finish
