@@ -12,14 +12,7 @@ bool IsUtf8Sample(std::string_view sample) {
 }
 
 bool IsUtf8Name(std::string_view name) {
-  bool multiByte = false;
-  for (std::size_t at = 0; at < name.size();) {
-    const Utf8Char c = DecodeUtf8(name, at);
-    if (!c.Valid()) return false;
-    multiByte = multiByte || c.length > 1;
-    at += c.length;
-  }
-  return multiByte;
+  return IsUtf8Text(name);
 }
 
 SampleKind ClassifySample(std::string_view sample) {

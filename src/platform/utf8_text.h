@@ -81,6 +81,23 @@ inline bool IsCutUtf8Sequence(std::string_view tail) {
   return DecodeUtf8(std::string_view(whole, length), 0).Valid();
 }
 
+// Whether `text` is UTF-8 beyond ASCII: every sequence whole and valid, at least one of
+// more than one byte.
+inline bool IsUtf8Text(std::string_view text) {
+  bool multiByte = false;
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const Utf8Char c = DecodeUtf8(text, at);
+    if (!c.Valid()) return false;
+    multiByte = true;
+    at += c.length;
+  }
+  return multiByte;
+}
+
 namespace char_widths {
 struct CodeRange {
   char32_t first;

@@ -44,26 +44,28 @@ void ScreenModel::PutUtf8(std::string_view text) {
       std::copy(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), pending_);
       return;
     }
-    PutCharacter(text, at);
+    const TextCell cell = CharacterCell(text, at);
+    if (cell.width == 0) {
+      AddMark(cell.value);
+    } else {
+      Store(cell.value, cell.width);
+    }
+    at += cell.length;
   }
 }
 
-void ScreenModel::PutCharacter(std::string_view text, std::size_t& at) {
+ScreenModel::TextCell ScreenModel::CharacterCell(std::string_view text, std::size_t at) {
   const Utf8Char c = DecodeUtf8(text, at);
-  at += c.length;
   if (!c.Valid() || !CodePointPrintable(c.codePoint)) {
-    Store(kCharacter | kReplacement, 1);
-    return;
+    return {kCharacter | kReplacement, 1, c.length};
   }
   switch (CodePointWidth(c.codePoint)) {
     case 0:
-      AddMark(c.codePoint);
-      return;
+      return {c.codePoint, 0, c.length};
     case 2:
-      Store(kWide | c.codePoint, 2);
-      return;
+      return {kWide | c.codePoint, 2, c.length};
     default:
-      Store(kCharacter | c.codePoint, 1);
+      return {kCharacter | c.codePoint, 1, c.length};
   }
 }
 

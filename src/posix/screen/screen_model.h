@@ -34,6 +34,15 @@ class ScreenModel {
   static constexpr int kMostMarks = 2;             // further marks on one cell are not kept
   using Marks = std::array<char32_t, kMostMarks>;  // 0 where there is none
 
+  // The cell of the character of a UTF-8 text at `text[at]`, a byte of 128 or more:
+  // its value (see kCharacter), or for a mark (width 0) its code point, and its bytes.
+  struct TextCell {
+    std::uint32_t value;
+    int width;
+    std::size_t length;
+  };
+  static TextCell CharacterCell(std::string_view text, std::size_t at);
+
   // Writes bytes at the cursor: glyphs, and the control bytes of the DOS screen driver
   // (7 bell, 9 tab, 10 and 13 line end, 11 home, 12 clear, 28 to 31 cursor moves).
   void Put(std::string_view bytes);
@@ -83,7 +92,6 @@ class ScreenModel {
   // not fit in the row.
   void Store(std::uint32_t value, int width);
   void AddMark(char32_t mark);
-  void PutCharacter(std::string_view text, std::size_t& at);
   // Blanks the other half of a wide character that the cell at `column` is part of.
   void BreakWide(int column);
   void NextRow();  // column 1 of the next row, scrolling on row 24
