@@ -67,17 +67,15 @@ std::array<std::string, 256> GlyphTable(bool utf8) {
 
 void AppendCell(std::uint32_t value, const ScreenModel::Marks& marks, bool utf8,
                 const std::array<std::string, 256>& glyphs, std::string& out) {
+  if (value == ScreenModel::kWideRight) return;
   if (value < 256) {
     out += glyphs[value];
-    return;
+  } else if (!utf8) {
+    out += (value & ScreenModel::kWide) != 0 ? "??" : "?";
+  } else {
+    AppendUtf8(value & ScreenModel::kCodeMask, out);
   }
-  if (value == ScreenModel::kWideRight) return;
-  const bool wide = (value & ScreenModel::kWide) != 0;
-  if (!utf8) {
-    out += wide ? "??" : "?";
-    return;
-  }
-  AppendUtf8(value & ScreenModel::kCodeMask, out);
+  if (!utf8) return;
   for (char32_t mark : marks) {
     if (mark != 0) AppendUtf8(mark, out);
   }
