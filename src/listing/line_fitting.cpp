@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/text_room.h"
 #include "platform/utf8_text.h"
 
 namespace tav {
@@ -58,6 +63,80 @@ bool AsciiPrefix(std::string_view text, std::size_t count) {
   }
   for (; at < count; ++at) high |= static_cast<unsigned char>(p[at]);
   return (high & kHighBits) == 0;
+}
+
+#if defined(__SSE2__)
+// The bytes of 64 at `p` by kind, a bit each: continuation bytes, leads of three-byte
+// characters, and leads that need a look at the next byte (C0, C1, E0, ED, F0 and up).
+struct ByteKinds {
+  std::uint64_t high = 0;
+  std::uint64_t continuation = 0;
+  std::uint64_t lead3 = 0;
+  std::uint64_t unusual = 0;
+};
+ByteKinds KindsOf64(const char* p) {
+  ByteKinds kinds;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    // As signed bytes C0..FF are -64..-1, E0..FF -32..-1, F0..FF -16..-1.
+    const auto mask = [](__m128i m) {
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))};
+    };
+    const std::uint64_t high = mask(b);
+    const std::uint64_t fromC0 = high & mask(_mm_cmpgt_epi8(b, _mm_set1_epi8(-65)));
+    const std::uint64_t fromE0 = high & mask(_mm_cmpgt_epi8(b, _mm_set1_epi8(-33)));
+    const std::uint64_t fromF0 = high & mask(_mm_cmpgt_epi8(b, _mm_set1_epi8(-17)));
+    const std::uint64_t special =
+        mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\xC0')),
+                                       _mm_cmpeq_epi8(b, _mm_set1_epi8('\xC1'))),
+                          _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\xE0')),
+                                       _mm_cmpeq_epi8(b, _mm_set1_epi8('\xED')))));
+    const int shift = 16 * part;
+    kinds.high |= high << shift;
+    kinds.continuation |= (high & ~fromC0) << shift;
+    kinds.lead3 |= (fromE0 & ~fromF0) << shift;
+    kinds.unusual |= (special | fromF0) << shift;
+  }
+  return kinds;
+}
+#endif
+
+// At least the columns of a UTF-8 text of up to 128 bytes, counted without decoding: when
+// it is valid and made of ASCII and two- and three-byte characters whose second byte may
+// be any continuation byte, a character takes no more columns than 1, or 2 for one of three
+// bytes. -1 for any other text. The text's room lets it be read in whole 64-byte pieces.
+std::int64_t QuickColumnBound(std::string_view text) {
+#if defined(__SSE2__)
+  const std::size_t size = text.size();
+  if (size > 128) return -1;
+  static_assert(kTextRoom >= 64);
+  const std::uint64_t all = ~std::uint64_t{0};
+  const std::uint64_t valid0 = size >= 64 ? all : (std::uint64_t{1} << size) - 1;
+  const std::uint64_t valid1 = size >= 128 ? all
+                               : size > 64 ? (std::uint64_t{1} << (size - 64)) - 1
+                                           : 0;
+  const ByteKinds k0 = KindsOf64(text.data());
+  const ByteKinds k1 = size > 64 ? KindsOf64(text.data() + 64) : ByteKinds{};
+  if (((k0.unusual & valid0) | (k1.unusual & valid1)) != 0) return -1;
+  const std::uint64_t cont0 = k0.continuation & valid0, cont1 = k1.continuation & valid1;
+  const std::uint64_t lead3_0 = k0.lead3 & valid0, lead3_1 = k1.lead3 & valid1;
+  const std::uint64_t lead2_0 = k0.high & ~k0.continuation & ~k0.lead3 & valid0;
+  const std::uint64_t lead2_1 = k1.high & ~k1.continuation & ~k1.lead3 & valid1;
+  // Every lead followed by its continuation bytes, and no continuation byte elsewhere.
+  const std::uint64_t want0 = lead2_0 << 1 | lead3_0 << 1 | lead3_0 << 2;
+  const std::uint64_t carry = (lead2_0 >> 63) | (lead3_0 >> 63) * 3 | ((lead3_0 >> 62) & 1);
+  const std::uint64_t want1 = lead2_1 << 1 | lead3_1 << 1 | lead3_1 << 2 | carry;
+  const std::uint64_t past1 = (lead2_1 >> 63) | (lead3_1 >> 62);
+  if (want0 != cont0 || (want0 & ~valid0) != 0 || want1 != cont1 || (want1 & ~valid1) != 0 ||
+      (size == 128 && past1 != 0) || (size <= 64 && carry != 0)) {
+    return -1;
+  }
+  return std::popcount(valid0 & ~cont0) + std::popcount(valid1 & ~cont1) + std::popcount(lead3_0) +
+         std::popcount(lead3_1);
+#else
+  (void)text;
+  return -1;
+#endif
 }
 
 // How far the characters of a UTF-8 text that end by column `width` reach: `end`, the
@@ -133,6 +212,13 @@ std::int64_t RunEndUtf8(const LineText& text, const CharClasses& classes, std::i
   return runEnd;
 }
 
+// The UTF-8 way's writes, kept out of line so that the single-byte split keeps its own
+// inline copy of WriteLine.
+[[gnu::noinline]] void WriteUtf8Line(OutputChannel& output, std::string_view head,
+                                     std::size_t blanks, std::string_view text) {
+  output.WriteLine(head, blanks, text);
+}
+
 }  // namespace
 
 void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
@@ -140,6 +226,13 @@ void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
   const ListingSettings& settings = context.settings;
   const CharClasses& classes = context.classes;
   const std::int64_t availableWidth = context.availableWidth;
+  // Most lines that reach here fit by a count of their bytes' kinds.
+  if (const std::int64_t bound = QuickColumnBound(text.Rest());
+      bound >= 0 && static_cast<std::int64_t>(text.Indent()) + bound < availableWidth) {
+    WriteUtf8Line(context.output, head, text.Indent(), text.Rest());
+    text.Clear();
+    return;
+  }
   // Most long lines of a UTF-8 file are ASCII as far as a split looks (the run, the
   // search and the byte after the cut lie within the line width): split as bytes. A run
   // to be dropped shifts the text, and takes the way below.
@@ -152,7 +245,7 @@ void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
   }
   Reach reach = ReachColumns(text, availableWidth);
   if (reach.end == text.Rest().size() && reach.columns < availableWidth) {
-    context.output.WriteLine(head, text.Indent(), text.Rest());
+    WriteUtf8Line(context.output, head, text.Indent(), text.Rest());
     text.Clear();
     return;
   }
@@ -194,7 +287,7 @@ void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
     }
   }
   const std::size_t blanks = static_cast<std::size_t>(std::min(n, indent));
-  context.output.WriteLine(head, blanks, rest.substr(0, end));
+  WriteUtf8Line(context.output, head, blanks, rest.substr(0, end));
   if (end < rest.size() || blanks < text.Indent()) {
     text.Continue(static_cast<std::size_t>(runEnd - 1), blanks + end + 1);
   } else {

@@ -22,12 +22,14 @@ constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
 // Makes the line just read the current text, trailing blanks removed, with what the
 // reader saw in it; the text refers to the reader's line, which stays put until the next
 // read.
-void TakeLine(ListingContext& context, const SourceReader& reader) {
+[[gnu::always_inline]] inline void TakeLine(ListingContext& context, const SourceReader& reader) {
   LineText& text = context.state.currentText;
   text.Refer(reader.Line(), reader.ReadableEnd());
   text.RemoveTrailingSpaces();
   context.textHints = reader.Hints();
-  context.textMayHoldNonAscii = reader.LineMayHoldNonAscii();
+  if (context.utf8) [[unlikely]] {
+    context.textMayHoldNonAscii = reader.LineMayHoldNonAscii();
+  }
 }
 
 }  // namespace

@@ -53,23 +53,30 @@ Marks MarkWord(const char* p) {
 }
 #endif
 
-// Bit i set when byte i of the 64 at `p` is 128 or more.
+// MarkWord for a UTF-8 file, in the same pass: `high` gets bit i set when byte i of the
+// 64 at `p` is 128 or more.
 #if defined(__SSE2__)
-std::uint64_t MarkHigh(const char* p) {
-  std::uint64_t high = 0;
+Marks MarkWordAndHigh(const char* p, std::uint64_t& high) {
+  Marks marks;
+  high = 0;
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-    high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << (16 * part);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
+    const __m128i tab = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kTab));
+    const int shift = 16 * part;
+    marks.control |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(control))} << shift;
+    marks.tab |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(tab))} << shift;
+    high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << shift;
   }
-  return high;
+  return marks;
 }
 #else
-std::uint64_t MarkHigh(const char* p) {
-  std::uint64_t high = 0;
+Marks MarkWordAndHigh(const char* p, std::uint64_t& high) {
+  high = 0;
   for (std::size_t i = 0; i < kWordBits; ++i) {
     high |= std::uint64_t{static_cast<unsigned char>(p[i]) >= 128} << i;
   }
-  return high;
+  return MarkWord(p);
 }
 #endif
 
@@ -111,10 +118,13 @@ bool SourceReader::Fill() {
   // blanks.
   words_ = (size_ + kWordBits - 1) / kWordBits;
   std::fill(buffer_.get() + size_, buffer_.get() + words_ * kWordBits, ' ');
-  for (std::size_t w = 0; w < words_; ++w) marks_[w] = MarkWord(buffer_.get() + w * kWordBits);
   if (utf8_) {
-    for (std::size_t w = 0; w < words_; ++w)
-      marks_[w].high = MarkHigh(buffer_.get() + w * kWordBits);
+    if (!highMarks_) highMarks_ = std::make_unique<std::uint64_t[]>(kWords);
+    for (std::size_t w = 0; w < words_; ++w) {
+      marks_[w] = MarkWordAndHigh(buffer_.get() + w * kWordBits, highMarks_[w]);
+    }
+  } else {
+    for (std::size_t w = 0; w < words_; ++w) marks_[w] = MarkWord(buffer_.get() + w * kWordBits);
   }
   return true;
 }
@@ -124,10 +134,10 @@ bool SourceReader::AnyHighByte(std::size_t from, std::size_t to) const {
   const std::size_t last = (to - 1) / kWordBits;
   const std::uint64_t lastBits = ~std::uint64_t{0} >> (kWordBits - 1 - (to - 1) % kWordBits);
   std::size_t w = from / kWordBits;
-  std::uint64_t high = marks_[w].high & (~std::uint64_t{0} << (from % kWordBits));
+  std::uint64_t high = highMarks_[w] & (~std::uint64_t{0} << (from % kWordBits));
   if (w == last) return (high & lastBits) != 0;
-  for (++w; high == 0 && w < last; ++w) high = marks_[w].high;
-  return high != 0 || (marks_[last].high & lastBits) != 0;
+  for (++w; high == 0 && w < last; ++w) high = highMarks_[w];
+  return high != 0 || (highMarks_[last] & lastBits) != 0;
 }
 
 int SourceReader::PeekRaw() {

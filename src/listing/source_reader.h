@@ -87,14 +87,22 @@ class SourceReader {
   // means certainly none, so that it splits as bytes. Always false in other files.
   bool LineMayHoldNonAscii() const {
     if (!utf8_) return false;
-    return !kept_.empty() || AnyHighByte(lineStart_, lineEnd_);
+    if (!kept_.empty()) return true;
+    // Most lines lie in one marking word.
+    const std::size_t w = lineStart_ / kWordBits;
+    if (lineEnd_ > lineStart_ && (lineEnd_ - 1) / kWordBits == w) {
+      const std::uint64_t bits =
+          (~std::uint64_t{0} << (lineStart_ % kWordBits)) &
+          (~std::uint64_t{0} >> (kWordBits - 1 - (lineEnd_ - 1) % kWordBits));
+      return (highMarks_[w] & bits) != 0;
+    }
+    return AnyHighByte(lineStart_, lineEnd_);
   }
 
   // Bit i stands for byte i of 64 bytes of the block: below 32, and a tab.
   struct Marks {
     std::uint64_t control = 0;
     std::uint64_t tab = 0;
-    std::uint64_t high = 0;  // 128 and more; marked in UTF-8 files only
   };
 
  private:
@@ -174,6 +182,7 @@ class SourceReader {
   InputFile& file_;
   std::unique_ptr<char[]> buffer_;
   std::unique_ptr<Marks[]> marks_;
+  std::unique_ptr<std::uint64_t[]> highMarks_;  // bytes of 128 and more; UTF-8 files only
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   std::size_t words_ = 0;  // the marking words of the block
