@@ -125,8 +125,8 @@ class ForwardingDevices final : public tav::Devices {
   std::unique_ptr<tav::InputFile> OpenInput(std::string_view) override {
     return std::make_unique<SpanInput>(bytes_, chunk_, stamp_);
   }
-  std::unique_ptr<tav::OutputChannel> OpenChannel(std::string_view, int,
-                                                  std::string_view) override {
+  std::unique_ptr<tav::OutputChannel> OpenChannel(std::string_view, int, std::string_view,
+                                                  const tav::InputFile&) override {
     ++opens;
     return std::make_unique<Forward>(channel);
   }
@@ -794,7 +794,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Layout layout = CheckPages(channel.lines, settings, headerText, stamp, completed);
 
   Model model(settings);
-  model.utf8 = ModelIsUtf8(input.file);
+  // The sample is the first read: the file's first 64 KiB, or less where reads are short
+  // (as a pipe's).
+  model.utf8 =
+      ModelIsUtf8(std::string_view(input.file).substr(0, std::min<std::size_t>(chunk, 65536)));
   SegmentChecker checker(model, layout.segments);
   std::string expected;  // the file's characters that must be printed, in order
   std::int64_t number = 0;
