@@ -6,9 +6,7 @@
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file short.bas "10 PRINT \"HELLO\""
-lines=()
-for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
-make_file three.bas "${lines[@]}"
+make_three_bas
 
 echo "== no terminal: SCRN: is unavailable"
 code=0

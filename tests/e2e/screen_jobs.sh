@@ -7,26 +7,7 @@
 # the next page once it is large enough again.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
-lines=()
-for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
-make_file three.bas "${lines[@]}"
-
-page1_picture() {
-  {
-    echo
-    echo "$BANNER_TITLE"
-    echo "$BANNER_NOTICE"
-    echo
-    three_page1
-  } | tail -n +4
-}
-page2_picture() {
-  echo
-  echo "Page   2  THREE.BAS  12-22-1991 09:05:07"
-  echo
-  for i in $(seq 17 34); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
-  echo "Press any key to continue . . ."
-}
+make_three_bas
 
 for size in "80 24" "120 40"; do
   set -- $size
@@ -38,7 +19,7 @@ for size in "80 24" "120 40"; do
   key C-c
   wait_for 'Hit any key'
   expect_screen "break at the pause" "31 23 1" < <(
-    page1_picture | tail -n +3
+    three_page1_screen | tail -n +3
     echo "*Break*"
     echo "Hit any key to return to system"
   )
@@ -100,10 +81,10 @@ for how in Ctrl-Z SIGTSTP; do
     stopped "$how"
     wait_for 'LINE 16$'
     # the picture again, and the modes taken again: one key, unechoed, turns the page
-    expect_screen "$how: page 1 drawn again" "31 23 1" < <(page1_picture)
+    expect_screen "$how: page 1 drawn again" "31 23 1" < <(three_page1_screen)
     key x
     wait_for 'LINE 34'
-    expect_screen "$how: page 2 after fg" "31 21 1" < <(page2_picture)
+    expect_screen "$how: page 2 after fg" "31 21 1" < <(three_page 2)
     key -l xy
     expect_end 0
   done
@@ -130,9 +111,6 @@ rm -f "$T/slow.bas"
 # The rows the pane has shown, history included, rows the pane wrapped joined, without the
 # rows still blank at the end.
 history() { tm capture-pane -p -J -S - -t app | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
-three_lines() {
-  for i in $(seq "$1" "$2"); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
-}
 
 echo "== a 60x20 terminal: line by line"
 start 60 20 -- three.bas
@@ -147,16 +125,11 @@ diff <(history) <(
   echo "$BANNER_TITLE"
   echo "$BANNER_NOTICE"
   echo
-  echo "THREE.BAS  12-22-1991 09:05:07"
-  echo "Press any key to continue . . ."
-  for page in 1 2 3; do
-    # the pause's line end, then the form feed and the line end after it
-    [ "$page" = 1 ] || { echo; echo; }
-    echo "Page   $page  THREE.BAS  12-22-1991 09:05:07"
+  three_page1
+  # the pause's line end, then the form feed's line end and the page
+  for page in 2 3; do
     echo
-    [ "$page" = 1 ] && { echo "File Date & Time = 12-21-1991, 17:33:00"; echo; }
-    case $page in 1) three_lines 1 16 ;; 2) three_lines 17 34 ;; 3) three_lines 35 40 ;; esac
-    echo "Press any key to continue . . ."
+    three_page "$page"
   done
   echo
   echo
@@ -176,26 +149,16 @@ key x
 wait_for 'LINE 34'
 # the rows that stayed in the smaller pane, then page 2 line by line
 diff <(history) <(
-  page1_picture | tail -n 20
+  three_page1_screen | tail -n 20
   echo
-  echo
-  echo "Page   2  THREE.BAS  12-22-1991 09:05:07"
-  echo
-  three_lines 17 34
-  echo "Press any key to continue . . ."
+  three_page 2
 ) >&2 || fail "80x20: page 2 is not shown line by line"
 tm resize-window -t app -x 80 -y 24
 PANE_ROWS=24
 sleep 0.3
 key x
 wait_for 'LINE 40'
-expect_screen "the full picture at the next page" "31 9 1" < <(
-  echo
-  echo "Page   3  THREE.BAS  12-22-1991 09:05:07"
-  echo
-  three_lines 35 40
-  echo "Press any key to continue . . ."
-)
+expect_screen "the full picture at the next page" "31 9 1" < <(three_page 3)
 key x
 expect_end 0
 finish

@@ -5,9 +5,7 @@
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 command -v python3 >/dev/null || { echo "python3 is not installed: skipped"; exit 77; }
 
-lines=()
-for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
-make_file three.bas "${lines[@]}"
+make_three_bas
 printf '#!/bin/sh\nexec python3 %q 0.5 %q "$@"\n' "$TAV_SOURCE_DIR/tests/support/slow_answer_pty.py" \
   "$TAV_LST" >"$T/slow-link"
 chmod +x "$T/slow-link"

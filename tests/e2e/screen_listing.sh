@@ -6,9 +6,7 @@
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file short.bas "10 PRINT \"HELLO\"" "20 GOTO 10" "30 END"
-lines=()
-for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
-make_file three.bas "${lines[@]}"
+make_three_bas
 
 long_dir=directory_with_a_name_long_enough_to_make_the_header_wrap
 mkdir -p "$T/$long_dir"
@@ -88,35 +86,13 @@ PIC
   wait_for 'Press any key'
   key x
   wait_for 'LINE 16$'
-  # Page 1 takes more than the rows left under the banner: the DOS screen (rows 1 to 24,
-  # in the taller pane too) scrolled by three.
-  expect_screen "page 1" "31 23 1" < <(
-    {
-      echo
-      echo "$BANNER_TITLE"
-      echo "$BANNER_NOTICE"
-      echo
-      three_page1
-    } | tail -n +4
-  )
+  expect_screen "page 1" "31 23 1" < <(three_page1_screen)
   key Enter
   wait_for 'LINE 34'
-  expect_screen "page 2" "31 21 1" < <(
-    echo
-    echo "Page   2  THREE.BAS  12-22-1991 09:05:07"
-    echo
-    for i in $(seq 17 34); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
-    echo "Press any key to continue . . ."
-  )
+  expect_screen "page 2" "31 21 1" < <(three_page 2)
   key Space
   wait_for 'LINE 40'
-  expect_screen "page 3" "31 9 1" < <(
-    echo
-    echo "Page   3  THREE.BAS  12-22-1991 09:05:07"
-    echo
-    for i in $(seq 35 40); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
-    echo "Press any key to continue . . ."
-  )
+  expect_screen "page 3" "31 9 1" < <(three_page 3)
   key Up  # an escape sequence is one key
   expect_end 0
   expect_screen "three pages end" "0 2 1" <<PIC

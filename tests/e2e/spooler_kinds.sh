@@ -37,10 +37,7 @@ chmod 777 "$D/out" # the backends write as user lp
 source "$support/cups_server.bash"
 SINK_PID=
 trap 'stop_cups_server; for p in "$SINK_PID" "${EVE_PID:-}" "$(cat "$D/bus.pid" 2>/dev/null)"; do [ -z "$p" ] || kill "$p" 2>/dev/null || true; done; rm -rf "$D"' EXIT
-start_cups_server "$D" || {
-  echo "FAIL: cupsd did not start"
-  exit 1
-}
+start_cups_server "$D" || exit 1
 
 # A loopback socket the raw queues print to: each job's bytes in out/sink.N.
 /usr/bin/python3 "$support/tcp_sink.py" "$D/port" "$D/out/sink" </dev/null &
@@ -105,39 +102,8 @@ for size in Letter A4; do
 done
 
 # ---- helpers ----
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-# lst NAME [VAR=VALUE...] ARGS...: the program in $D/in with the clock fixed; its console
-# in run/NAME.out, its exit code in $rc.
-lst() {
-  local name=$1
-  shift
-  local vars=()
-  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
-    vars+=("$1")
-    shift
-  done
-  rc=0
-  (cd "$D/in" && env LD_PRELOAD="$faketime_lib" FAKETIME='1991-12-22 09:05:07' \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ=UTC "${vars[@]}" \
-    timeout 60 "$TAV_LST" "$@" </dev/null >"$D/run/$name.out" 2>"$D/run/$name.err") || rc=$?
-}
-pending_jobs() { lpstat -o 2>/dev/null || true; }
-wait_idle() {
-  local i=0
-  while [ -n "$(pending_jobs)" ]; do
-    i=$((i + 1))
-    if [ $i -ge 1500 ]; then
-      fail "jobs still pending: $(pending_jobs)"
-      return 1
-    fi
-    sleep 0.01
-  done
-}
-last_job() { lpstat -W all -o "$1" | sed -n "s/^$1-\([0-9]*\) .*/\1/p" | sort -n | tail -n 1; }
+# shellcheck source=../support/spooler_run.bash
+source "$support/spooler_run.bash"
 # The document format of the job last queued on QUEUE, as cupsd logged it.
 job_format() {
   local job
@@ -270,17 +236,7 @@ lst bad-format PRINTER=pdf-A4 TAV_LST_FORMAT=pdf small.bas /P
 [ "$(lpstat -W all -o | wc -l)" -eq "$jobs_before" ] || fail "bad-format: a job was created"
 
 # ---- the spooler's failures, on both kinds ----
-expect_failure() { # NAME MESSAGE ADDRESS
-  local want="$2 in module TAV_LST1 at address $3" got
-  [ "$rc" -eq 255 ] || fail "$1: exit code $rc, expected 255"
-  got=$(tr -d '\r' <"$D/run/$1.out" | grep -v '^$' | tail -n 1)
-  [ "$got" = "$want" ] || fail "$1: report '$got', expected '$want'"
-}
-{
-  awk 'BEGIN { for (i = 1; i <= 4000; i++) printf "%d PRINT \"LINE %d\"\r\n", i * 10, i }'
-  head -c 40000 /dev/zero | tr '\0' X
-  printf '\r\n'
-} >"$D/in/long.bas"
+write_long_bas "$D/in/long.bas"
 for queue in rawq pdf-Letter; do
   jobs_before=$(lpstat -W all -o | wc -l)
   lpadmin -p "$queue" -o printer-state-reasons=media-empty-error

@@ -4,7 +4,7 @@
 # the signal (exit status 128 + signal), whether it waits in a read or in the open of the
 # input. A private CUPS server with one queue that writes to a file.
 set -euo pipefail
-: "${TAV_LST:?path of the program}"
+: "${TAV_LST:?path of the program}" "${TAV_SOURCE_DIR:?path of the sources}"
 export PATH="$PATH:/usr/sbin:/sbin"
 if ! [ -x /usr/sbin/cupsd ] || ! command -v lpadmin >/dev/null || ! command -v lpstat >/dev/null; then
   echo "cupsd is not installed (scripts/install-test-deps.sh installs it): skipped"
@@ -13,84 +13,19 @@ fi
 
 # ---- the private server (short path: a unix socket path must fit in 107 bytes) ----
 D=$(mktemp -d /tmp/tav-sig.XXXXXX)
-CUPSD_PID=
 WRITER_OPEN=0
+# shellcheck source=../support/cups_server.bash
+source "$TAV_SOURCE_DIR/tests/support/cups_server.bash"
 cleanup() {
   ((WRITER_OPEN)) && exec 3>&-
-  if [ -n "$CUPSD_PID" ]; then
-    kill -TERM "$CUPSD_PID" 2>/dev/null || true
-    wait "$CUPSD_PID" 2>/dev/null || true
-  fi
+  stop_cups_server
   rm -rf "$D"
 }
 trap cleanup EXIT
 chmod 755 "$D" # filters run as user lp: they must reach $D/filter and the spool
-mkdir -p "$D/etc" "$D/spool/tmp" "$D/cache" "$D/state" "$D/log" "$D/out" "$D/filter" "$D/in"
-cat >"$D/etc/cups-files.conf" <<EOF
-ServerRoot $D/etc
-RequestRoot $D/spool
-TempDir $D/spool/tmp
-CacheDir $D/cache
-StateDir $D/state
-ErrorLog $D/log/error_log
-AccessLog $D/log/access_log
-PageLog $D/log/page_log
-FileDevice Yes
-EOF
-cat >"$D/etc/cupsd.conf" <<EOF
-Listen $D/cups.sock
-LogLevel debug
-Browsing No
-WebInterface No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-    Allow all
-  </Limit>
-</Policy>
-EOF
-cat >"$D/filter/passthru" <<'EOF'
-#!/bin/sh
-if [ -n "${6:-}" ]; then exec cat -- "$6"; else exec cat; fi
-EOF
-chmod 755 "$D/filter/passthru"
-cat >"$D/passthru.ppd" <<EOF
-*PPD-Adobe: "4.3"
-*FormatVersion: "4.3"
-*FileVersion: "1.0"
-*LanguageVersion: English
-*LanguageEncoding: ISOLatin1
-*PCFileName: "PASSTHRU.PPD"
-*Manufacturer: "Test"
-*Product: "(Passthrough)"
-*ModelName: "Passthrough"
-*ShortNickName: "Passthrough"
-*NickName: "Passthrough"
-*cupsFilter: "application/vnd.cups-raw 0 $D/filter/passthru"
-EOF
-
-/usr/sbin/cupsd -f -c "$D/etc/cupsd.conf" -s "$D/etc/cups-files.conf" \
-  </dev/null >"$D/log/cupsd.out" 2>&1 &
-CUPSD_PID=$!
-export CUPS_SERVER="$D/cups.sock" CUPS_SERVERROOT="$D/etc" HOME="$D"
-unset LPDEST PRINTER TAV_LST_PRN TAV_LST_FORMAT
-i=0
-until [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; do
-  i=$((i + 1))
-  if [ $i -ge 200 ]; then
-    echo "FAIL: cupsd did not start"
-    tail -n 20 "$D/log/cupsd.out" "$D/log/error_log" 2>/dev/null || true
-    exit 1
-  fi
-  sleep 0.05
-done
-lpadmin -p testq -v "file://$D/out/testq.prn" -P "$D/passthru.ppd" -E 2>"$D/log/lpadmin.err" ||
-  { cat "$D/log/lpadmin.err"; exit 1; }
+mkdir -p "$D/out" "$D/in"
+start_cups_server "$D" || exit 1
+add_passthru_queue testq || exit 1
 lpadmin -d testq
 
 failures=0

@@ -5,7 +5,7 @@
 # job behind; and libcups must be loaded only by a listing that goes to the spooler.
 set -euo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
-: "${TAV_LST:?path of the program}"
+: "${TAV_LST:?path of the program}" "${TAV_SOURCE_DIR:?path of the sources}"
 export PATH="$PATH:/usr/sbin:/sbin"
 
 have_cups() { [ -x /usr/sbin/cupsd ] && command -v lpadmin >/dev/null && command -v lpstat >/dev/null; }
@@ -21,130 +21,17 @@ fi
 
 # ---- the private server (short path: a unix socket path must fit in 107 bytes) ----
 D=$(mktemp -d /tmp/tav-cups.XXXXXX)
-CUPSD_PID=
-stop_server() {
-  if [ -n "$CUPSD_PID" ]; then
-    kill -TERM "$CUPSD_PID" 2>/dev/null || true
-    wait "$CUPSD_PID" 2>/dev/null || true
-    CUPSD_PID=
-  fi
-}
-trap 'stop_server; rm -rf "$D"' EXIT
 chmod 755 "$D" # filters run as user lp: they must reach $D/filter and the spool
-mkdir -p "$D/etc" "$D/spool/tmp" "$D/cache" "$D/state" "$D/log" "$D/out" "$D/filter" \
-  "$D/in" "$D/ref" "$D/got" "$D/run"
-
-cat >"$D/etc/cups-files.conf" <<EOF
-ServerRoot $D/etc
-RequestRoot $D/spool
-TempDir $D/spool/tmp
-CacheDir $D/cache
-StateDir $D/state
-ErrorLog $D/log/error_log
-AccessLog $D/log/access_log
-PageLog $D/log/page_log
-FileDevice Yes
-EOF
-cat >"$D/etc/cupsd.conf" <<EOF
-Listen $D/cups.sock
-LogLevel debug
-Browsing No
-WebInterface No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-    Allow all
-  </Limit>
-</Policy>
-EOF
-# A queue with a file: device writes nothing unless a filter runs: one that passes bytes on.
-cat >"$D/filter/passthru" <<'EOF'
-#!/bin/sh
-if [ -n "${6:-}" ]; then exec cat -- "$6"; else exec cat; fi
-EOF
-chmod 755 "$D/filter/passthru"
-cat >"$D/passthru.ppd" <<EOF
-*PPD-Adobe: "4.3"
-*FormatVersion: "4.3"
-*FileVersion: "1.0"
-*LanguageVersion: English
-*LanguageEncoding: ISOLatin1
-*PCFileName: "PASSTHRU.PPD"
-*Manufacturer: "Test"
-*Product: "(Passthrough)"
-*ModelName: "Passthrough"
-*ShortNickName: "Passthrough"
-*NickName: "Passthrough"
-*cupsFilter: "application/vnd.cups-raw 0 $D/filter/passthru"
-EOF
-
-/usr/sbin/cupsd -f -c "$D/etc/cupsd.conf" -s "$D/etc/cups-files.conf" \
-  </dev/null >"$D/log/cupsd.out" 2>&1 &
-CUPSD_PID=$!
-# Keep the developer's own server, default, lpoptions and client.conf out of the test.
-export CUPS_SERVER="$D/cups.sock" CUPS_SERVERROOT="$D/etc" HOME="$D"
-unset LPDEST PRINTER TAV_LST_PRN
-# lpstat -r exits 0 either way: only its text tells whether the scheduler answers.
-i=0
-until [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; do
-  i=$((i + 1))
-  if [ $i -ge 600 ]; then
-    echo "FAIL: cupsd did not start"
-    cat "$D/log/cupsd.out" "$D/log/error_log" 2>/dev/null | tail -n 20
-    exit 1
-  fi
-  sleep 0.05
-done
-for q in testq otherq; do
-  # (lpadmin warns that printer drivers are deprecated: harmless, kept out of the output)
-  if ! lpadmin -p "$q" -v "file://$D/out/$q.prn" -P "$D/passthru.ppd" -E 2>"$D/log/lpadmin.err"; then
-    cat "$D/log/lpadmin.err"
-    exit 1
-  fi
-done
+mkdir -p "$D/out" "$D/in" "$D/ref" "$D/got" "$D/run"
+# shellcheck source=../support/cups_server.bash
+source "$TAV_SOURCE_DIR/tests/support/cups_server.bash"
+trap 'stop_cups_server; rm -rf "$D"' EXIT
+start_cups_server "$D" || exit 1
+for q in testq otherq; do add_passthru_queue "$q" || exit 1; done
 
 # ---- helpers ----
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# lst NAME [VAR=VALUE...] ARGS...: runs the program in $D/in with the clock fixed and the
-# variables given (for the program only, not for lpstat and friends); its standard output
-# in run/NAME.out, its exit code in $rc.
-lst() {
-  local name=$1
-  shift
-  local vars=()
-  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
-    vars+=("$1")
-    shift
-  done
-  rc=0
-  (cd "$D/in" && env LD_PRELOAD="$faketime_lib" FAKETIME='1991-12-22 09:05:07' \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ=UTC "${vars[@]}" \
-    timeout 60 "$TAV_LST" "$@" </dev/null >"$D/run/$name.out" 2>"$D/run/$name.err") || rc=$?
-}
-
-# Unfinished jobs on any queue (a job on a stopped queue stays here for ever).
-pending_jobs() { lpstat -o 2>/dev/null || true; }
-wait_idle() {
-  local i=0
-  while [ -n "$(pending_jobs)" ]; do
-    i=$((i + 1))
-    if [ $i -ge 1000 ]; then
-      fail "jobs still pending: $(pending_jobs)"
-      return 1
-    fi
-    sleep 0.01
-  done
-}
+# shellcheck source=../support/spooler_run.bash
+source "$TAV_SOURCE_DIR/tests/support/spooler_run.bash"
 # Jobs that reached the printer (cupsd writes one page_log line each when it ends).
 printed_count() { if [ -f "$D/log/page_log" ]; then wc -l <"$D/log/page_log"; else echo 0; fi; }
 wait_printed() {
@@ -194,16 +81,6 @@ print_case() {
     fail "$name: expected a job titled $title on $queue, page_log says: $line"
   grep -qF "[Job $id] File of type application/vnd.cups-raw queued" "$D/log/error_log" ||
     fail "$name: job $id was not sent as a raw document"
-}
-
-# expect_failure NAME MESSAGE ADDRESS: the failure stop of the last run (exit 255, the
-# report line on standard output).
-expect_failure() {
-  local name=$1 message=$2 address=$3 want got
-  want="$message in module TAV_LST1 at address $address"
-  [ "$rc" -eq 255 ] || fail "$name: exit code $rc, expected 255"
-  got=$(tr -d '\r' <"$D/run/$name.out" | grep -v '^$' | tail -n 1)
-  [ "$got" = "$want" ] || fail "$name: report '$got', expected '$want'"
 }
 
 # refused_case NAME MESSAGE [VAR=VALUE...] ARGS...: the spooler refuses the listing before a
@@ -320,17 +197,13 @@ if command -v cc >/dev/null; then
 fi
 
 # A listing that fails after its job was made: the job is cancelled, nothing printed.
-{
-  awk 'BEGIN { for (i = 1; i <= 4000; i++) printf "%d PRINT \"LINE %d\"\r\n", i * 10, i }'
-  head -c 40000 /dev/zero | tr '\0' X
-  printf '\r\n'
-} >"$D/in/long.bas"
+write_long_bas "$D/in/long.bas"
 cp -p "$D/out/testq.prn" "$D/last.prn"
 printed_before=$(printed_count)
 lst midway long.bas /P
 expect_failure midway "Illegal function call" "1F3A:0250"
 wait_idle || true
-job=$(lpstat -W all -o testq | sed -n 's/^testq-\([0-9]*\) .*/\1/p' | sort -n | tail -n 1)
+job=$(last_job testq)
 grep -qF "[Job $job] Canceled by" "$D/log/error_log" || fail "midway: job $job was not cancelled"
 sleep 0.2
 [ "$(printed_count)" -eq "$printed_before" ] || fail "midway: the cancelled job was printed"
@@ -355,7 +228,7 @@ if command -v script >/dev/null; then
 fi
 
 # ---- the spooler is not running ----
-stop_server
+stop_cups_server
 lst stopped small.bas /P
 expect_failure stopped "Device timeout" "21C0:0318"
 

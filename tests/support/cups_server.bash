@@ -1,15 +1,18 @@
 # A private CUPS server for a test script (source it): start_cups_server DIR starts cupsd
-# on DIR/cups.sock with its own configuration, spool and logs, and points libcups and the
-# lp tools at it; stop_cups_server stops it. It needs DIR short (a unix socket path fits in
-# 107 bytes) and mode 755 (filters and backends run as user lp).
+# on DIR/cups.sock with its own configuration, spool and logs (DIR/log), and points libcups
+# and the lp tools at it; stop_cups_server stops it. It needs DIR short (a unix socket path
+# fits in 107 bytes) and mode 755 (filters and backends run as user lp). The script's own
+# trap on EXIT calls stop_cups_server.
 #
 # Its ServerBin is DIR/bin: the system's filters and helper programs, and the system's
 # backends plus a stand-in "socket" backend where the system has none (Debian ships that
 # one only in the full cups package): it sends the job to host:port as the real one does.
 CUPSD_PID=
+CUPS_DIR=
 
 start_cups_server() {
   local d=$1
+  CUPS_DIR=$d
   mkdir -p "$d/etc" "$d/spool/tmp" "$d/cache" "$d/state" "$d/log" "$d/bin/backend"
   local part
   for part in filter daemon monitor notifier cgi-bin driver; do
@@ -62,13 +65,15 @@ EOC
   /usr/sbin/cupsd -f -c "$d/etc/cupsd.conf" -s "$d/etc/cups-files.conf" \
     </dev/null >"$d/log/cupsd.out" 2>&1 &
   CUPSD_PID=$!
+  # Keep the developer's own server, default, lpoptions and client.conf out of the test.
   export CUPS_SERVER="$d/cups.sock" CUPS_SERVERROOT="$d/etc" HOME="$d"
   unset LPDEST PRINTER TAV_LST_PRN TAV_LST_FORMAT
+  # lpstat -r exits 0 either way: only its text tells whether the scheduler answers.
   local i=0
   until [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; do
     i=$((i + 1))
     if [ $i -ge 600 ]; then
-      echo "cupsd did not start"
+      echo "FAIL: cupsd did not start"
       cat "$d/log/cupsd.out" "$d/log/error_log" 2>/dev/null | tail -n 20
       return 1
     fi
@@ -81,5 +86,38 @@ stop_cups_server() {
     kill -TERM "$CUPSD_PID" 2>/dev/null || true
     wait "$CUPSD_PID" 2>/dev/null || true
     CUPSD_PID=
+  fi
+}
+
+# add_passthru_queue NAME: a queue whose device is the file DIR/out/NAME.prn. A file: device
+# writes nothing unless a filter runs: the queue's one passes the job's bytes on unchanged.
+add_passthru_queue() {
+  local d=$CUPS_DIR
+  if [ ! -e "$d/passthru.ppd" ]; then
+    mkdir -p "$d/filter" "$d/out"
+    cat >"$d/filter/passthru" <<'EOF'
+#!/bin/sh
+if [ -n "${6:-}" ]; then exec cat -- "$6"; else exec cat; fi
+EOF
+    chmod 755 "$d/filter/passthru"
+    cat >"$d/passthru.ppd" <<EOF
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PASSTHRU.PPD"
+*Manufacturer: "Test"
+*Product: "(Passthrough)"
+*ModelName: "Passthrough"
+*ShortNickName: "Passthrough"
+*NickName: "Passthrough"
+*cupsFilter: "application/vnd.cups-raw 0 $d/filter/passthru"
+EOF
+  fi
+  # (lpadmin warns that printer drivers are deprecated: harmless, kept out of the output)
+  if ! lpadmin -p "$1" -v "file://$d/out/$1.prn" -P "$d/passthru.ppd" -E 2>"$d/log/lpadmin.err"; then
+    cat "$d/log/lpadmin.err"
+    return 1
   fi
 }

@@ -145,6 +145,20 @@ finish() {
 BANNER_TITLE=$("$TAV_LST" /h </dev/null 2>/dev/null | tr -d '\r' | sed -n 2p)
 BANNER_NOTICE=$("$TAV_LST" /h </dev/null 2>/dev/null | tr -d '\r' | sed -n 3p)
 
+# three.bas: 40 lines, "10 REM LINE 1" to "400 REM LINE 40", three pages on the screen.
+make_three_bas() {
+  local lines=() i
+  for i in $(seq 1 40); do lines+=("$((i * 10)) REM LINE $i"); done
+  make_file three.bas "${lines[@]}"
+}
+
+# three_page_lines N: the listing's rows of page N of three.bas.
+three_page_lines() {
+  local first last i
+  case $1 in 1) first=1 last=16 ;; 2) first=17 last=34 ;; 3) first=35 last=40 ;; esac
+  for i in $(seq "$first" "$last"); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
+}
+
 # The rows of three.bas's first page as the screen shows them, from the header text on the
 # console to the pause after the page.
 three_page1() {
@@ -154,6 +168,29 @@ three_page1() {
   echo
   echo "File Date & Time = 12-21-1991, 17:33:00"
   echo
-  for i in $(seq 1 16); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
+  three_page_lines 1
+  echo "Press any key to continue . . ."
+}
+
+# The screen at the pause after three.bas's first page: the page takes more than the rows
+# left under the banner, so the DOS screen (rows 1 to 24, in a taller pane too) scrolled by
+# three.
+three_page1_screen() {
+  {
+    echo
+    echo "$BANNER_TITLE"
+    echo "$BANNER_NOTICE"
+    echo
+    three_page1
+  } | tail -n +4
+}
+
+# three_page N: the rows of page 2 or 3 of three.bas, from the form feed's line end to the
+# pause after the page: the whole screen there, as the form feed cleared it.
+three_page() {
+  echo
+  echo "Page   $1  THREE.BAS  12-22-1991 09:05:07"
+  echo
+  three_page_lines "$1"
   echo "Press any key to continue . . ."
 }

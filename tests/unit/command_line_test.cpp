@@ -39,6 +39,13 @@ std::string Letters(const std::vector<std::string>& words) {
   return letters;
 }
 
+// The words of a row as a trace shows them: "[a][][/p]", so that empty ones can be seen.
+std::string Bracketed(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += "[" + word + "]";
+  return text;
+}
+
 std::string Files(const CommandLine& line, bool shown) {
   std::string text;
   for (const FileName& file : line.files) {
@@ -120,9 +127,7 @@ TEST(CommandLineTest, WordsAreClassified) {
       {{"/w", "--", "90"}, "o-f", "90", "90", "/W"},
   };
   for (const Row& row : rows) {
-    std::string trace;
-    for (const std::string& word : row.words) trace += "[" + word + "]";
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(Bracketed(row.words));
     EXPECT_EQ(Letters(row.words), row.kinds);
     CommandLine line = ReadCommandLine(row.words);
     EXPECT_EQ(line.action, Action::kList);
@@ -164,9 +169,7 @@ TEST(CommandLineTest, HelpVersionAndUnknownWords) {
       {{"/H"}, "o", Action::kList, ""},
   };
   for (const Row& row : rows) {
-    std::string trace;
-    for (const std::string& word : row.words) trace += "[" + word + "]";
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(Bracketed(row.words));
     EXPECT_EQ(Letters(row.words), row.kinds);
     CommandLine line = ReadCommandLine(row.words);
     EXPECT_EQ(line.action, row.action);

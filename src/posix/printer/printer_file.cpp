@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 #include "posix/io/fd_writer.h"
 #include "posix/io/os_error.h"
+#include "posix/io/run_signals.h"
 #include "posix/printer/printer_channel.h"
 
 namespace tav {
@@ -22,9 +23,10 @@ class PrinterFile final : public PrinterChannel {
   PrinterFile(int fd, bool owned) : fd_(fd), owned_(owned) {}
   ~PrinterFile() override {
     if (fd_ < 0) return;
-    // A failure stop: what was listed before it still reaches the printer.
+    // A failure stop: what was listed before it still reaches the printer. Not after
+    // SIGTERM or SIGHUP: the printer may be what blocked, and the run is to end now.
     std::string_view block = TakeBlock();
-    WriteAll(fd_, block.data(), block.size());
+    if (EndSignalPending() == 0) WriteAll(fd_, block.data(), block.size());
     if (owned_) close(fd_);
   }
 
@@ -40,6 +42,7 @@ class PrinterFile final : public PrinterChannel {
  private:
   void Deliver(std::string_view block) override {
     if (int error = WriteAll(fd_, block.data(), block.size())) {
+      if (error == EINTR) ActOnSignals();  // ends the run by the signal
       throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
     }
   }
