@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Writes the benchmark inputs: deterministic, seeded, about 1.15 million lines of 50 MiB.
 
-  generate_input.py OUT_DIR    writes basic_lf.bas, c_lf.c and basic_crlf.bas (if missing)
+  generate_input.py OUT_DIR    writes basic_lf.bas, c_lf.c, basic_crlf.bas and c_utf8.c
+                               (if missing)
 
 One line in ten is longer than 80 columns; lines are indented with blanks and tabs; a
 form feed stands in about one line in 4000. The random source is a fixed xorshift, so
-every Python version writes the same bytes.
+every Python version writes the same bytes. c_utf8.c is c_lf.c with the end of every
+seventh line (but one with a form feed) replaced by a UTF-8 comment (accents, Greek,
+Cyrillic, CJK, emoji, combining marks): each line keeps its length in columns, so the
+listing's shape is the same, in more bytes.
 """
 import os
 import sys
@@ -86,6 +90,57 @@ def c_line(rng, depth):
     return indent + body + rng.pick([";", ";", " {", "", ")"])
 
 
+UTF8_COMMENTS = [
+    " /* café — naïve façade, déjà vu */",
+    " /* 中文注释：计算缓冲区的长度 */",
+    " /* Ελληνικά: μήκος του πίνακα */",
+    " /* Длина буфера в байтах */",
+    " /* 🙂 fixed 🚀 the off-by-one ✓ */",
+    " /* cafe\u0301 with a combining acute, n\u0303 too */",
+    " /* 日本語のコメント、全角文字 */",
+]
+
+
+def display_width(text):
+    # Close enough for the generator: wide East Asian characters and emoji take two
+    # columns, combining marks none.
+    width = 0
+    for ch in text:
+        code = ord(ch)
+        if 0x300 <= code <= 0x36F:
+            continue
+        width += 2 if (0x1100 <= code <= 0x115F or 0x2E80 <= code <= 0xA4CF or
+                       0xAC00 <= code <= 0xD7A3 or 0xF900 <= code <= 0xFAFF or
+                       0xFF00 <= code <= 0xFF60 or 0x1F300 <= code <= 0x1FAFF) else 1
+    return width
+
+
+def with_comment(line, comment):
+    """`line` with its end replaced by `comment`, as wide in columns as it was."""
+    width = len(line)
+    while comment and display_width(comment) > width:
+        comment = comment[:-1]
+    keep = width - display_width(comment)
+    return line[:keep] + comment
+
+
+def generate_utf8(source, path):
+    with open(source, "rb") as f:
+        lines = f.read().decode("latin-1").split("\n")
+    out = []
+    size = 0
+    for i, line in enumerate(lines):
+        if i % 7 == 6 and "\f" not in line:
+            line = with_comment(line, UTF8_COMMENTS[(i // 7) % len(UTF8_COMMENTS)])
+        data = (line + "\n").encode("utf-8")
+        out.append(data)
+        size += len(data)
+    with open(path + ".tmp", "wb") as f:
+        f.write(b"".join(out))
+    os.replace(path + ".tmp", path)
+    return len(out)
+
+
 def generate(path, make_line, seed):
     rng = Random(seed)
     size = 0
@@ -132,6 +187,10 @@ def main():
             f.write(data)
         os.replace(path + ".tmp", path)
         print("generated %s: %d bytes" % (path, len(data)))
+    path = os.path.join(out_dir, "c_utf8.c")
+    if not os.path.exists(path):
+        lines = generate_utf8(os.path.join(out_dir, "c_lf.c"), path)
+        print("generated %s: %d lines, %d bytes" % (path, lines, os.path.getsize(path)))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,16 @@
 // libFuzzer target: the option parser and the whole listing engine on in-memory devices.
 //
-// Input: the first line (up to LF) is the option text, typed after a file name on the
-// command line (so it is upper-cased and cut to the command tail's length); the rest is the
+// Input: the first line (up to LF) holds the option words, typed after a file name on the
+// command line and split at blanks as the shell would; the rest is the
 // file. An option line ending in " #N" repeats the file's bytes up to N bytes (N at most
 // 40,000), so that short inputs reach the long-line limit and many pages.
 //
 // Every input is checked against a small model written for this target alone: how the file
 // splits into lines, which characters each listing line must hold, which indentation
 // characters a too-deep run drops, and how pages are laid out. Any disagreement aborts.
+// A file that is UTF-8 (by its first 64 KiB) is checked by columns: widths, fits and cuts
+// count display columns, and no listing line holds a sequence cut short that the source
+// did not hold.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +29,7 @@
 #include "listing/listing_settings.h"
 #include "platform/failure.h"
 #include "platform/services.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -121,8 +125,8 @@ class ForwardingDevices final : public tav::Devices {
   std::unique_ptr<tav::InputFile> OpenInput(std::string_view) override {
     return std::make_unique<SpanInput>(bytes_, chunk_, stamp_);
   }
-  std::unique_ptr<tav::OutputChannel> OpenChannel(std::string_view, int,
-                                                  std::string_view) override {
+  std::unique_ptr<tav::OutputChannel> OpenChannel(std::string_view, int, std::string_view,
+                                                  const tav::InputFile&) override {
     ++opens;
     return std::make_unique<Forward>(channel);
   }
@@ -258,6 +262,7 @@ struct Model {
   bool breakBefore[256] = {};
   bool indentation[256] = {};
   std::vector<int> dropped;  // file offsets of the characters a too-deep run removed
+  bool utf8 = false;
 
   explicit Model(const tav::ListingSettings& s)
       : settings(s), availableWidth(s.lineWidth - s.PrefixWidth()) {
@@ -269,6 +274,65 @@ struct Model {
   bool Before(char c) const { return breakBefore[static_cast<unsigned char>(c)]; }
   bool Indent(char c) const { return indentation[static_cast<unsigned char>(c)]; }
 };
+
+// The encoding rule, written again for the model: UTF-8 when the first 64 KiB hold a
+// multi-byte sequence and no byte of 128 or more outside a valid one, a sequence cut by
+// the sample's end counting as valid.
+bool ModelIsUtf8(std::string_view file) {
+  std::string_view sample = file.substr(0, 65536);
+  bool multi = false;
+  for (std::size_t i = 0; i < sample.size();) {
+    const unsigned char c = static_cast<unsigned char>(sample[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    char32_t code = c & (0x7F >> length);
+    if (c < 0xC2 || c > 0xF4) return false;
+    std::size_t k = 1;
+    for (; k < length && i + k < sample.size(); ++k) {
+      const unsigned char d = static_cast<unsigned char>(sample[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      code = code << 6 | (d & 0x3F);
+    }
+    if (k < length) {
+      // Cut by the end: what is there must not already rule the sequence out.
+      const char32_t least = code << (6 * (length - k));
+      const char32_t most = least | ((char32_t{1} << (6 * (length - k))) - 1);
+      const char32_t low = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+      return most >= low && least <= 0x10FFFF && !(least >= 0xD800 && most <= 0xDFFF);
+    }
+    const char32_t low = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+    if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    multi = true;
+    i += length;
+  }
+  return multi;
+}
+
+// The characters of a UTF-8 text: where each begins, and its columns.
+struct Utf8Layout {
+  std::vector<std::size_t> starts;  // and the text's size after the last
+  std::vector<int> widths;
+};
+Utf8Layout LayOut(std::string_view text) {
+  Utf8Layout layout;
+  for (std::size_t i = 0; i < text.size();) {
+    const tav::Utf8Char c = tav::DecodeUtf8(text, i);
+    layout.starts.push_back(i);
+    layout.widths.push_back(tav::CharWidth(c));
+    i += c.length;
+  }
+  layout.starts.push_back(text.size());
+  return layout;
+}
+std::int64_t Columns(std::string_view text) {
+  Utf8Layout layout = LayOut(text);
+  std::int64_t columns = 0;
+  for (int w : layout.widths) columns += w;
+  return columns;
+}
 
 // Tabs: the first one at a time; at position 1, or anywhere but last, it becomes two blanks,
 // as the last character of a longer text it goes. Taken literally this rescans the text per
@@ -466,15 +530,20 @@ class SegmentChecker {
     }
     firstSegment = false;
     CHECK_THAT(line.compare(0, prefix.size(), prefix) == 0, "margin and number prefix", line);
-    CHECK_THAT(static_cast<std::int64_t>(line.size()) <= model_.settings.lineWidth + extra,
-               "listing line wider than the line width", line);
+    const std::int64_t width = model_.utf8 ? Columns(line) : static_cast<std::int64_t>(line.size());
+    CHECK_THAT(width <= model_.settings.lineWidth + extra, "listing line wider than the line width",
+               line);
     std::string_view text = std::string_view(line).substr(prefix.size());
     texts_.emplace_back(text);
-    lineSize_ = static_cast<std::int64_t>(line.size());
+    lineSize_ = width;
     return text;
   }
 
   void Piece(std::int64_t number, Remaining r, bool& firstSegment) {
+    if (model_.utf8) {
+      PieceUtf8(number, r, firstSegment);
+      return;
+    }
     const tav::ListingSettings& s = model_.settings;
     const std::int64_t available = model_.availableWidth;
     for (;;) {
@@ -524,6 +593,83 @@ class SegmentChecker {
       CHECK_THAT(n >= runEnd, "a segment shorter than its indentation run");
       CHECK_THAT(legal, "a split at no break character", std::string(printed));
       r.DropFront(static_cast<std::size_t>(n));
+      r.indent += static_cast<std::size_t>(runEnd - 1);
+      r.TrimTrailingSpaces();
+      if (r.end == r.begin) return;
+      firstSegment = false;
+    }
+  }
+
+  // Piece for a UTF-8 file: the same rules by display columns, a cut only between
+  // characters and never before a zero-width one.
+  void PieceUtf8(std::int64_t number, Remaining r, bool& firstSegment) {
+    const tav::ListingSettings& s = model_.settings;
+    const std::int64_t available = model_.availableWidth;
+    for (;;) {
+      std::int64_t extra = 0;
+      std::string_view printed = TakeSegment(number, firstSegment, extra);
+      std::string text = r.ToString();
+      Utf8Layout layout = LayOut(text);
+      std::int64_t columns = 0;
+      for (int w : layout.widths) columns += w;
+      if (columns < available) {
+        CHECK_THAT(printed == text, "a UTF-8 line that fits is printed whole",
+                   std::string(printed) + " | " + text);
+        return;
+      }
+      std::int64_t runEnd = 1;
+      for (;;) {
+        runEnd = 1;
+        if (s.autoIndent) {
+          while (runEnd <= static_cast<std::int64_t>(r.size()) &&
+                 model_.Indent(r.At(static_cast<std::size_t>(runEnd - 1))) &&
+                 runEnd < s.lineWidth) {
+            ++runEnd;
+          }
+          // The run's last character keeps the marks after it: it stays out of the run.
+          if (runEnd > 1 && static_cast<std::size_t>(runEnd - 1) < r.size()) {
+            std::string after = r.ToString().substr(static_cast<std::size_t>(runEnd - 1));
+            if (tav::CharWidth(tav::DecodeUtf8(after, 0)) == 0) --runEnd;
+          }
+        }
+        if (available > runEnd) break;
+        for (std::int64_t k = 0; k < runEnd - 1; ++k) {
+          int from = r.Origin(static_cast<std::size_t>(k));
+          if (from != kSynthetic && r.At(static_cast<std::size_t>(k)) != ' ') {
+            model_.dropped.push_back(from);
+          }
+        }
+        r.DropFront(static_cast<std::size_t>(runEnd - 1));
+      }
+      text = r.ToString();
+      layout = LayOut(text);
+      CHECK_THAT(text.compare(0, printed.size(), printed) == 0,
+                 "a UTF-8 segment is not the start of the text",
+                 std::string(printed) + " | " + text);
+      // The cut falls between two characters of the source, and not before a mark.
+      auto boundary = std::find(layout.starts.begin(), layout.starts.end(), printed.size());
+      CHECK_THAT(boundary != layout.starts.end(), "a UTF-8 segment cuts a character",
+                 std::string(printed));
+      const std::size_t next = static_cast<std::size_t>(boundary - layout.starts.begin());
+      const bool more = next < layout.widths.size();
+      CHECK_THAT(!more || layout.widths[next] != 0, "a UTF-8 segment ends before a mark",
+                 std::string(printed));
+      std::int64_t n = 0;
+      for (std::size_t i = 0; i < next; ++i) n += layout.widths[i];
+      CHECK_THAT(n <= available, "a UTF-8 segment wider than the available width");
+      if (!more) return;
+      // The last character that is not a mark, and the one after the cut.
+      std::size_t last = next;
+      while (last > 0 && layout.widths[last - 1] == 0) --last;
+      const char before = last > 0 ? text[layout.starts[last - 1]] : ' ';
+      const char after = text[layout.starts[next]];
+      const bool legal = n == available || (n == available - 1 && layout.widths[next] == 2) ||
+                         n == runEnd || (last > 0 && (before == ' ' || model_.After(before))) ||
+                         model_.Before(after);
+      CHECK_THAT(n >= runEnd, "a UTF-8 segment shorter than its indentation run");
+      CHECK_THAT(legal, "a UTF-8 split at no break character", std::string(printed));
+      const std::size_t blanks = std::min(printed.size(), r.indent);
+      r.DropFront(blanks + (printed.size() - blanks));
       r.indent += static_cast<std::size_t>(runEnd - 1);
       r.TrimTrailingSpaces();
       if (r.end == r.begin) return;
@@ -589,10 +735,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console.screen = (mix >> 30) & 1;
 
   tav::ListingSettings settings;
-  tav::CommandSplit split = tav::SplitCommandText(
-      tav::FormCommandText({std::string(kFileName) + " " + input.optionLine}));
+  // The option line as words after the file name, as the shell would split it.
+  std::vector<std::string> words = {kFileName};
+  for (std::size_t at = 0; at < input.optionLine.size();) {
+    const std::size_t end = std::min(input.optionLine.find(' ', at), input.optionLine.size());
+    if (end > at) words.push_back(input.optionLine.substr(at, end - at));
+    at = end + 1;
+  }
+  const tav::CommandLine commandLine = tav::ReadCommandLine(words);
+  // Help, version, an unknown option and more files than this one list nothing here.
+  if (commandLine.action != tav::CommandLine::Action::kList || commandLine.files.size() != 1) {
+    return 0;
+  }
+  const tav::FileName& fileName = commandLine.files.front();
   try {
-    if (!split.optionText.empty()) tav::ParseOptions(split.optionText, settings, console);
+    if (!commandLine.optionText.empty()) {
+      tav::ParseOptions(commandLine.optionText, settings, console);
+    }
   } catch (const tav::EndProgram& end) {
     CHECK_THAT(end.exitCode == 0, "help or width error ends with exit code 0");
     return 0;
@@ -607,7 +766,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tav::ListingState state;
   std::optional<Failure> failure;
   try {
-    tav::RunListing(split.fileName.shown, split.fileName.typed, settings, state, services);
+    tav::RunListing(fileName.shown, fileName.typed, settings, state, services);
   } catch (const Failure& f) {
     failure = f;
   }
@@ -631,10 +790,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
 
-  const std::string headerText = split.fileName.shown + "  12-22-1991 09:05:07";
+  const std::string headerText = fileName.shown + "  12-22-1991 09:05:07";
   Layout layout = CheckPages(channel.lines, settings, headerText, stamp, completed);
 
   Model model(settings);
+  // The sample is the first read: the file's first 64 KiB, or less where reads are short
+  // (as a pipe's).
+  model.utf8 =
+      ModelIsUtf8(std::string_view(input.file).substr(0, std::min<std::size_t>(chunk, 65536)));
   SegmentChecker checker(model, layout.segments);
   std::string expected;  // the file's characters that must be printed, in order
   std::int64_t number = 0;

@@ -3,8 +3,283 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/text_room.h"
+#include "platform/utf8_text.h"
 
 namespace tav {
+namespace {
+
+// The split rule's indentation run, for a LineText.
+std::int64_t RunEnd(const LineText& text, const CharClasses& classes, std::int64_t lineWidth) {
+  const std::string_view rest = text.Rest();
+  return split_rule::RunEnd({text.Indent(), rest.data(), rest.size()}, classes, lineWidth);
+}
+
+[[gnu::always_inline]] inline SizedChar CharAt(std::string_view rest, std::size_t at) {
+  return SizedCharAt(rest, at);
+}
+
+// Whether a zero-width character begins at `rest[at]`: a mark that belongs to the
+// character before it.
+bool ZeroWidthAt(std::string_view rest, std::size_t at) {
+  return at < rest.size() && CharAt(rest, at).width == 0;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// Whether the first `count` bytes of `text` (all of a shorter one) are ASCII: the high
+// bits of all its words gathered, with no branch on the way.
+bool AsciiPrefix(std::string_view text, std::size_t count) {
+  count = std::min(count, text.size());
+  const char* p = text.data();
+  std::uint64_t high = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + at, 8);
+    high |= word;
+  }
+  for (; at < count; ++at) high |= static_cast<unsigned char>(p[at]);
+  return (high & kHighBits) == 0;
+}
+
+#if defined(__SSE2__)
+// The bytes of 64 at `p` by kind, a bit each: continuation bytes, leads of three-byte
+// characters, and leads that need a look at the next byte (C0, C1, E0, ED, F0 and up).
+struct ByteKinds {
+  std::uint64_t high = 0;
+  std::uint64_t continuation = 0;
+  std::uint64_t lead3 = 0;
+  std::uint64_t unusual = 0;
+};
+ByteKinds KindsOf64(const char* p) {
+  ByteKinds kinds;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    // As signed bytes C0..FF are -64..-1, E0..FF -32..-1, F0..FF -16..-1.
+    const auto mask = [](__m128i m) {
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))};
+    };
+    const std::uint64_t high = mask(b);
+    const std::uint64_t fromC0 = high & mask(_mm_cmpgt_epi8(b, _mm_set1_epi8(-65)));
+    const std::uint64_t fromE0 = high & mask(_mm_cmpgt_epi8(b, _mm_set1_epi8(-33)));
+    const std::uint64_t fromF0 = high & mask(_mm_cmpgt_epi8(b, _mm_set1_epi8(-17)));
+    const std::uint64_t special =
+        mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\xC0')),
+                                       _mm_cmpeq_epi8(b, _mm_set1_epi8('\xC1'))),
+                          _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\xE0')),
+                                       _mm_cmpeq_epi8(b, _mm_set1_epi8('\xED')))));
+    const int shift = 16 * part;
+    kinds.high |= high << shift;
+    kinds.continuation |= (high & ~fromC0) << shift;
+    kinds.lead3 |= (fromE0 & ~fromF0) << shift;
+    kinds.unusual |= (special | fromF0) << shift;
+  }
+  return kinds;
+}
+#endif
+
+// At least the columns of a UTF-8 text of up to 128 bytes, counted without decoding: when
+// it is valid and made of ASCII and two- and three-byte characters whose second byte may
+// be any continuation byte, a character takes no more columns than 1, or 2 for one of three
+// bytes. -1 for any other text. The text's room lets it be read in whole 64-byte pieces.
+std::int64_t QuickColumnBound(std::string_view text) {
+#if defined(__SSE2__)
+  const std::size_t size = text.size();
+  if (size > 128) return -1;
+  static_assert(kTextRoom >= 64);
+  const std::uint64_t all = ~std::uint64_t{0};
+  const std::uint64_t valid0 = size >= 64 ? all : (std::uint64_t{1} << size) - 1;
+  const std::uint64_t valid1 = size >= 128 ? all
+                               : size > 64 ? (std::uint64_t{1} << (size - 64)) - 1
+                                           : 0;
+  const ByteKinds k0 = KindsOf64(text.data());
+  const ByteKinds k1 = size > 64 ? KindsOf64(text.data() + 64) : ByteKinds{};
+  if (((k0.unusual & valid0) | (k1.unusual & valid1)) != 0) return -1;
+  const std::uint64_t cont0 = k0.continuation & valid0, cont1 = k1.continuation & valid1;
+  const std::uint64_t lead3_0 = k0.lead3 & valid0, lead3_1 = k1.lead3 & valid1;
+  const std::uint64_t lead2_0 = k0.high & ~k0.continuation & ~k0.lead3 & valid0;
+  const std::uint64_t lead2_1 = k1.high & ~k1.continuation & ~k1.lead3 & valid1;
+  // Every lead followed by its continuation bytes, and no continuation byte elsewhere.
+  const std::uint64_t want0 = lead2_0 << 1 | lead3_0 << 1 | lead3_0 << 2;
+  const std::uint64_t carry = (lead2_0 >> 63) | (lead3_0 >> 63) * 3 | ((lead3_0 >> 62) & 1);
+  const std::uint64_t want1 = lead2_1 << 1 | lead3_1 << 1 | lead3_1 << 2 | carry;
+  const std::uint64_t past1 = (lead2_1 >> 63) | (lead3_1 >> 62);
+  if (want0 != cont0 || (want0 & ~valid0) != 0 || want1 != cont1 || (want1 & ~valid1) != 0 ||
+      (size == 128 && past1 != 0) || (size <= 64 && carry != 0)) {
+    return -1;
+  }
+  return std::popcount(valid0 & ~cont0) + std::popcount(valid1 & ~cont1) + std::popcount(lead3_0) +
+         std::popcount(lead3_1);
+#else
+  (void)text;
+  return -1;
+#endif
+}
+
+// How far the characters of a UTF-8 text that end by column `width` reach: `end`, the
+// offset in the text after the leading blanks (with the marks after the last of them),
+// `columns`, their columns counted from 1, and whether any of them is not ASCII.
+struct Reach {
+  std::size_t end = 0;
+  std::int64_t columns = 0;
+  bool ascii = true;
+};
+[[gnu::always_inline]] inline Reach ReachColumns(const LineText& text, std::int64_t width) {
+  Reach reach{0, static_cast<std::int64_t>(text.Indent())};
+  const std::string_view rest = text.Rest();
+  const std::size_t size = rest.size();
+  for (;;) {
+    // ASCII bytes up to the first other one, a word at a time, but no more than the
+    // columns left.
+    const std::size_t room =
+        width > reach.columns ? static_cast<std::size_t>(width - reach.columns) : 0;
+    std::size_t ascii = 0;
+    while (ascii < room) {
+      const std::size_t at = reach.end + ascii;
+      if (at + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, rest.data() + at, 8);
+        const std::uint64_t high = word & kHighBits;
+        if (high == 0) {
+          ascii += 8;
+          continue;
+        }
+        ascii += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        break;
+      }
+      while (reach.end + ascii < size && ascii < room &&
+             static_cast<unsigned char>(rest[reach.end + ascii]) < 0x80) {
+        ++ascii;
+      }
+      break;
+    }
+    ascii = std::min(ascii, room);
+    reach.end += ascii;
+    reach.columns += static_cast<std::int64_t>(ascii);
+    if (reach.end >= size || static_cast<unsigned char>(rest[reach.end]) < 0x80) break;
+    const SizedChar c = CharAt(rest, reach.end);
+    if (reach.columns + c.width > width) break;
+    reach.columns += c.width;
+    reach.end += c.length;
+    reach.ascii = false;
+  }
+  return reach;
+}
+
+// The end of the marks that begin at `at`, if any.
+std::size_t PastMarks(std::string_view rest, std::size_t at) {
+  while (at < rest.size() && static_cast<unsigned char>(rest[at]) >= 0x80) {
+    const SizedChar c = CharAt(rest, at);
+    if (c.width != 0) break;
+    at += c.length;
+  }
+  return at;
+}
+
+// RunEnd for a UTF-8 text: the indentation characters are ASCII, so the run is the same,
+// except that its last character stays out of it when a mark follows it (dropped or
+// turned into a blank, it would leave the mark without its character).
+std::int64_t RunEndUtf8(const LineText& text, const CharClasses& classes, std::int64_t lineWidth) {
+  const std::int64_t runEnd = RunEnd(text, classes, lineWidth);
+  const std::int64_t indent = static_cast<std::int64_t>(text.Indent());
+  if (runEnd > 1 && runEnd > indent &&
+      ZeroWidthAt(text.Rest(), static_cast<std::size_t>(runEnd - 1 - indent))) {
+    return runEnd - 1;
+  }
+  return runEnd;
+}
+
+// The UTF-8 way's writes, kept out of line so that the single-byte split keeps its own
+// inline copy of WriteLine.
+[[gnu::noinline]] void WriteUtf8Line(OutputChannel& output, std::string_view head,
+                                     std::size_t blanks, std::string_view text) {
+  output.WriteLine(head, blanks, text);
+}
+
+}  // namespace
+
+void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
+  LineText& text = context.state.currentText;
+  const ListingSettings& settings = context.settings;
+  const CharClasses& classes = context.classes;
+  const std::int64_t availableWidth = context.availableWidth;
+  // Most lines that reach here fit by a count of their bytes' kinds.
+  if (const std::int64_t bound = QuickColumnBound(text.Rest());
+      bound >= 0 && static_cast<std::int64_t>(text.Indent()) + bound < availableWidth) {
+    WriteUtf8Line(context.output, head, text.Indent(), text.Rest());
+    text.Clear();
+    return;
+  }
+  // Most long lines of a UTF-8 file are ASCII as far as a split looks (the run, the
+  // search and the byte after the cut lie within the line width): split as bytes. A run
+  // to be dropped shifts the text, and takes the way below.
+  if (AsciiPrefix(text.Rest(), static_cast<std::size_t>(settings.lineWidth) + 1)) {
+    const std::int64_t runEnd = settings.autoIndent ? RunEnd(text, classes, settings.lineWidth) : 1;
+    if (availableWidth > runEnd || runEnd == 1) {
+      SplitSegment(context, head);
+      return;
+    }
+  }
+  Reach reach = ReachColumns(text, availableWidth);
+  if (reach.end == text.Rest().size() && reach.columns < availableWidth) {
+    WriteUtf8Line(context.output, head, text.Indent(), text.Rest());
+    text.Clear();
+    return;
+  }
+
+  std::int64_t runEnd = 1;
+  for (bool dropped = false;; dropped = true) {
+    runEnd = settings.autoIndent ? RunEndUtf8(text, classes, settings.lineWidth) : 1;
+    if (availableWidth > runEnd || runEnd == 1) {
+      if (dropped) reach = ReachColumns(text, availableWidth);
+      break;
+    }
+    text.DropFront(runEnd - 1);
+  }
+
+  // The backward search from the available width. Break characters are ASCII, so it
+  // looks at bytes; up to runEnd every character is an ASCII byte or a leading blank, so
+  // a byte's column there is its offset plus the blanks plus one.
+  const std::int64_t indent = static_cast<std::int64_t>(text.Indent());
+  const std::string_view rest = text.Rest();
+  std::int64_t n = availableWidth;  // columns: how many of the leading blanks are printed
+  std::size_t end = reach.end;      // bytes of the rest printed
+  if (reach.end == rest.size() && reach.columns < availableWidth) {
+    // What a drop left fits: past the end counts as a space.
+  } else {
+    const std::int64_t lowest = std::max(runEnd, indent + 1) - indent - 1;
+    std::int64_t k = static_cast<std::int64_t>(reach.end) - 1;
+    while (k >= lowest && !classes.Breaks(rest[static_cast<std::size_t>(k)])) --k;
+    if (k >= lowest) {
+      const char c = rest[static_cast<std::size_t>(k)];
+      end = static_cast<std::size_t>(k) + (c == ' ' || classes.BreakAfter(c) ? 1 : 0);
+      // A break-before character right at runEnd still goes on this segment.
+      if (static_cast<std::int64_t>(end) + indent < runEnd) {
+        end = static_cast<std::size_t>(runEnd - indent);
+      }
+      end = PastMarks(rest, end);
+    } else if (indent >= runEnd) {
+      n = std::min(indent, availableWidth);  // a blank of the leading blanks
+      end = n == indent ? PastMarks(rest, 0) : 0;
+    }
+  }
+  const std::size_t blanks = static_cast<std::size_t>(std::min(n, indent));
+  WriteUtf8Line(context.output, head, blanks, rest.substr(0, end));
+  if (end < rest.size() || blanks < text.Indent()) {
+    text.Continue(static_cast<std::size_t>(runEnd - 1), blanks + end + 1);
+  } else {
+    text.Clear();
+  }
+  text.RemoveTrailingSpaces();
+  if (!text.Empty()) context.state.moreToPrint = 1;
+}
 
 CharClasses::CharClasses(const ListingSettings& settings) {
   for (char c : settings.breakAfterChars) flags_[Index(c)] |= kAfter;

@@ -13,6 +13,10 @@ namespace tav {
 // width, and leaves "indentation + rest" in `currentText`, trailing blanks removed;
 // `moreToPrint` becomes true when that is not empty.
 void SplitSegment(ListingContext& context, std::string_view head);
+// FitOrSplit for a UTF-8 file, past the byte count's quick answer: widths and positions
+// are display columns, and no cut falls inside a character or before the zero-width
+// marks that follow it.
+void FitOrSplitUtf8(ListingContext& context, std::string_view head);
 
 // Prints one listing line: `head` (the margin and prefix), one segment of `currentText`,
 // the line end. A text that fits is printed whole; otherwise SplitSegment prints the
@@ -23,6 +27,12 @@ inline void FitOrSplit(ListingContext& context, std::string_view head) {
   if (static_cast<std::int64_t>(text.Length()) < context.availableWidth) {
     context.output.WriteLine(head, text.Indent(), text.Rest());
     text.Clear();
+    return;
+  }
+  // A UTF-8 text takes no more columns than it has bytes: one shorter than the room fits
+  // by the count above, whatever it holds.
+  if (context.utf8 && context.textMayHoldNonAscii) [[unlikely]] {
+    FitOrSplitUtf8(context, head);
     return;
   }
   SplitSegment(context, head);

@@ -43,6 +43,9 @@ struct ListingContext {
   // What the reader saw of `currentText`, so that it is not searched for tabs and form
   // feeds again; the default knows nothing.
   LineHints textHints;
+  bool utf8 = false;  // the file is UTF-8: a character is a sequence, its width columns
+  // In a UTF-8 file, false when the text is known to be ASCII, so that it splits as bytes.
+  bool textMayHoldNonAscii = true;
   std::string scratch;  // reused by tab expansion
   // The room for text on a listing line: the width without the margin and prefix.
   const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();

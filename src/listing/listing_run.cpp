@@ -7,6 +7,7 @@
 #include "listing/listing_context.h"
 #include "listing/numeric_field.h"
 #include "listing/source_reader.h"
+#include "listing/text_encoding.h"
 #include "listing/usual_lines.h"
 #include "platform/failure.h"
 
@@ -22,11 +23,14 @@ constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
 // Makes the line just read the current text, trailing blanks removed, with what the
 // reader saw in it; the text refers to the reader's line, which stays put until the next
 // read.
-void TakeLine(ListingContext& context, const SourceReader& reader) {
+[[gnu::always_inline]] inline void TakeLine(ListingContext& context, const SourceReader& reader) {
   LineText& text = context.state.currentText;
   text.Refer(reader.Line(), reader.ReadableEnd());
   text.RemoveTrailingSpaces();
   context.textHints = reader.Hints();
+  if (context.utf8) [[unlikely]] {
+    context.textMayHoldNonAscii = reader.LineMayHoldNonAscii();
+  }
 }
 
 }  // namespace
@@ -52,6 +56,12 @@ void RunListing(std::string_view fileName, std::string_view openName,
   LineText& text = state.currentText;
   if (!reader.ReadLine()) {
     throw Failure("Input past end of file", Operation::kReadInput);
+  }
+  context.utf8 = reader.Utf8();
+  // A UTF-8 file's text goes to the device as UTF-8. So does an ASCII file's (it reads
+  // the same either way) when its name is UTF-8, so that the page header shows the name.
+  if (context.utf8 || (reader.SampleAscii() && IsUtf8Name(fileName))) {
+    output->SetTextEncoding(TextEncoding::kUtf8);
   }
   while (!reader.AtEnd()) {
     ++state.lineNumber;

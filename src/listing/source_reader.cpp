@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "listing/text_encoding.h"
 #include "platform/control_bytes.h"
 #include "platform/failure.h"
 
@@ -21,6 +22,7 @@ constexpr char kCarriageReturn = '\r';
 
 constexpr std::size_t kWordBits = SourceReader::kWordBits;
 constexpr std::size_t kWords = kBlockSize / kWordBits;
+static_assert(kBlockSize >= kEncodingSampleSize);
 
 using Marks = SourceReader::Marks;
 
@@ -51,6 +53,33 @@ Marks MarkWord(const char* p) {
 }
 #endif
 
+// MarkWord for a UTF-8 file, in the same pass: `high` gets bit i set when byte i of the
+// 64 at `p` is 128 or more.
+#if defined(__SSE2__)
+Marks MarkWordAndHigh(const char* p, std::uint64_t& high) {
+  Marks marks;
+  high = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
+    const __m128i tab = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kTab));
+    const int shift = 16 * part;
+    marks.control |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(control))} << shift;
+    marks.tab |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(tab))} << shift;
+    high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << shift;
+  }
+  return marks;
+}
+#else
+Marks MarkWordAndHigh(const char* p, std::uint64_t& high) {
+  high = 0;
+  for (std::size_t i = 0; i < kWordBits; ++i) {
+    high |= std::uint64_t{static_cast<unsigned char>(p[i]) >= 128} << i;
+  }
+  return MarkWord(p);
+}
+#endif
+
 void CheckLineLength(std::size_t length) {
   if (length > SourceReader::kLongestLine) {
     throw Failure("Illegal function call", Operation::kLineLength);
@@ -71,6 +100,14 @@ bool SourceReader::Fill() {
   lineStart_ = lineEnd_ = 0;
   position_ = 0;
   size_ = file_.Read(buffer_.get(), kBlockSize);
+  if (!sampled_) {
+    // The first block is the encoding's sample: a regular file's first 64 KiB, or all of
+    // a shorter one. A pipe or a terminal gives what it holds at the first read: waiting
+    // for 64 KiB there would stop a slow stream's lines from being listed as they come.
+    sampled_ = true;
+    sampleKind_ = ClassifySample(std::string_view(buffer_.get(), size_));
+    utf8_ = sampleKind_ == SampleKind::kUtf8;
+  }
   if (size_ == 0) {
     words_ = 0;
     fileEnded_ = true;
@@ -81,8 +118,26 @@ bool SourceReader::Fill() {
   // blanks.
   words_ = (size_ + kWordBits - 1) / kWordBits;
   std::fill(buffer_.get() + size_, buffer_.get() + words_ * kWordBits, ' ');
-  for (std::size_t w = 0; w < words_; ++w) marks_[w] = MarkWord(buffer_.get() + w * kWordBits);
+  if (utf8_) {
+    if (!highMarks_) highMarks_ = std::make_unique<std::uint64_t[]>(kWords);
+    for (std::size_t w = 0; w < words_; ++w) {
+      marks_[w] = MarkWordAndHigh(buffer_.get() + w * kWordBits, highMarks_[w]);
+    }
+  } else {
+    for (std::size_t w = 0; w < words_; ++w) marks_[w] = MarkWord(buffer_.get() + w * kWordBits);
+  }
   return true;
+}
+
+bool SourceReader::AnyHighByte(std::size_t from, std::size_t to) const {
+  if (from >= to) return false;
+  const std::size_t last = (to - 1) / kWordBits;
+  const std::uint64_t lastBits = ~std::uint64_t{0} >> (kWordBits - 1 - (to - 1) % kWordBits);
+  std::size_t w = from / kWordBits;
+  std::uint64_t high = highMarks_[w] & (~std::uint64_t{0} << (from % kWordBits));
+  if (w == last) return (high & lastBits) != 0;
+  for (++w; high == 0 && w < last; ++w) high = highMarks_[w];
+  return high != 0 || (highMarks_[last] & lastBits) != 0;
 }
 
 int SourceReader::PeekRaw() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "listing/line_hints.h"
+#include "listing/text_encoding.h"
 #include "platform/control_bytes.h"
 #include "platform/devices.h"
 #include "platform/text_room.h"
@@ -153,6 +154,26 @@ class SourceReader {
     lineStart_ = lineEnd_ = from;
   }
 
+  // Whether the file is UTF-8 (see IsUtf8Sample); known once the first line is read.
+  bool Utf8() const { return utf8_; }
+  // Whether the file's first 64 KiB (see IsUtf8Sample) hold only ASCII.
+  bool SampleAscii() const { return sampleKind_ == SampleKind::kAscii; }
+  // In a UTF-8 file, whether the line read last may hold a byte of 128 or more; false
+  // means certainly none, so that it splits as bytes. Always false in other files.
+  bool LineMayHoldNonAscii() const {
+    if (!utf8_) return false;
+    if (!kept_.empty()) return true;
+    // Most lines lie in one marking word.
+    const std::size_t w = lineStart_ / kWordBits;
+    if (lineEnd_ > lineStart_ && (lineEnd_ - 1) / kWordBits == w) {
+      const std::uint64_t bits =
+          (~std::uint64_t{0} << (lineStart_ % kWordBits)) &
+          (~std::uint64_t{0} >> (kWordBits - 1 - (lineEnd_ - 1) % kWordBits));
+      return (highMarks_[w] & bits) != 0;
+    }
+    return AnyHighByte(lineStart_, lineEnd_);
+  }
+
   // Bit i stands for byte i of 64 bytes of the block: below 32, and a tab.
   struct Marks {
     std::uint64_t control = 0;
@@ -171,6 +192,7 @@ class SourceReader {
   [[gnu::noinline]] bool ReadLineByRules();
 
   bool Fill();
+  bool AnyHighByte(std::size_t from, std::size_t to) const;
 
   // The bits before the lowest bit of `ends`; all of them when it is 0.
   static std::uint64_t BeforeEnd(std::uint64_t ends) { return (ends & (0 - ends)) - 1; }
@@ -235,6 +257,7 @@ class SourceReader {
   InputFile& file_;
   std::unique_ptr<char[]> buffer_;
   std::unique_ptr<Marks[]> marks_;
+  std::unique_ptr<std::uint64_t[]> highMarks_;  // bytes of 128 and more; UTF-8 files only
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   std::size_t words_ = 0;  // the marking words of the block
@@ -246,6 +269,9 @@ class SourceReader {
   bool fileEnded_ = false;
   LineEnds lineEnds_ = LineEnds::kUndecided;
   LineHints seen_ = LineHints::NoneSeen();
+  bool sampled_ = false;  // the first block, the encoding's sample, was read
+  bool utf8_ = false;
+  SampleKind sampleKind_ = SampleKind::kAscii;
 };
 
 }  // namespace tav

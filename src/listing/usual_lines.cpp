@@ -40,10 +40,10 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
   OutputChannel& output = context.output;
-  // A page, a form feed or the progress count waiting, or a channel that lends no buffer
-  // (the screen): the whole path takes the next line.
+  // A page, a form feed or the progress count waiting, a channel that lends no buffer (the
+  // screen), or a UTF-8 file, whose widths are columns: the whole path takes the next line.
   if (state.pageBreak != PageBreakState::kNone || state.hasPending || state.pageNumber == 0 ||
-      context.showProgress || output.LentNext() == output.LentLimit()) {
+      context.showProgress || output.LentNext() == output.LentLimit() || context.utf8) {
     return;
   }
   // Locals for everything the loop changes: the writes into the output buffer go through

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "listing/text_encoding.h"
+#include "platform/utf8_text.h"
 #include "support/listing_model.h"
 #include "support/run_program.h"
 
@@ -47,11 +49,21 @@ std::string Visible(const std::string& text) {
   return out;
 }
 
-// UTF-8 files are measured in display columns, which the model does not do.
-bool HasUtf8Sequences(const std::string& bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0xc2 && static_cast<unsigned char>(c) <= 0xf4;
-  });
+// The display columns of a listing line of a UTF-8 file, and whether it holds a sequence
+// cut short (or any invalid byte).
+struct Columns {
+  int count = 0;
+  bool valid = true;
+};
+Columns Utf8Columns(std::string_view line) {
+  Columns columns;
+  for (std::size_t at = 0; at < line.size();) {
+    const Utf8Char c = DecodeUtf8(line, at);
+    columns.valid = columns.valid && c.Valid();
+    columns.count += CharWidth(c);
+    at += c.length;
+  }
+  return columns;
 }
 
 struct Options {
@@ -70,6 +82,9 @@ TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
   bool isC = source.extension() == ".c";
   std::string bytes = ReadFile(source);
   std::size_t sourceLines = std::count(bytes.begin(), bytes.end(), '\n');
+  // A UTF-8 file's lines are as wide as their columns, and a valid one lists as valid lines.
+  const bool utf8 = IsUtf8Sample(std::string_view(bytes).substr(0, kEncodingSampleSize));
+  const bool wholeValid = utf8 && Utf8Columns(bytes).valid;
 
   std::vector<Options> variants = {{{"/p"}, 78, 55, 10, true},
                                    {{"/p", "/w132", "/b66", "/nol"}, 132, 66, 10, false}};
@@ -79,7 +94,8 @@ TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
   // Listed from a copy with a known date, by its own short name, so that the model knows
   // the header and the stamp.
   std::string name = source.filename().string();
-  bool modelled = HaveFakeTime() && !HasUtf8Sequences(bytes);
+  // The model counts bytes: a UTF-8 file (by the first 64 KiB) is measured in columns below.
+  bool modelled = HaveFakeTime() && !utf8;
   if (!modelled) {
     RecordProperty("model", "not compared: UTF-8 text or no fixed clock");
   }
@@ -126,7 +142,15 @@ TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
           line.find("Page ", options.margin) == static_cast<std::size_t>(options.margin) ||
           line.find("File Date & Time = ") != std::string::npos;
       if (header) continue;
-      EXPECT_LE(static_cast<int>(line.size()), options.lineWidth) << line;
+      if (utf8) {
+        const Columns columns = Utf8Columns(line);
+        EXPECT_LE(columns.count, options.lineWidth) << line;
+        if (wholeValid) {
+          EXPECT_TRUE(columns.valid) << line;
+        }
+      } else {
+        EXPECT_LE(static_cast<int>(line.size()), options.lineWidth) << line;
+      }
       if (line.empty()) continue;
       std::string body = line.substr(options.margin);
       if (numbered) {

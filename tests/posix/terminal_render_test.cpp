@@ -10,8 +10,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "listing/listing_run.h"
+#include "platform/utf8_text.h"
 #include "posix/screen/cp437.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/screen_renderer.h"
@@ -49,6 +51,17 @@ class Emulator {
     VTermScreenCell cell;
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
     return cell.chars[0] == 0 ? 32 : cell.chars[0];
+  }
+  // Every code point of a 1-based cell (a character and its marks), and its width.
+  std::vector<std::uint32_t> Chars(int row, int column, int* width = nullptr) const {
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    std::vector<std::uint32_t> chars;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      chars.push_back(cell.chars[i]);
+    }
+    if (width != nullptr) *width = cell.width;
+    return chars;
   }
   void Resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
   CursorPosition Cursor() const {
@@ -132,11 +145,9 @@ class Rendering {
   void Compare(const std::string& where, bool visibility = true) {
     for (int r = 1; r <= kRows; ++r) {
       for (int c = 1; c <= kColumns; ++c) {
-        if (emulator_.Cell(r, c) != Cp437Glyph(model.Cell(r, c)) &&
-            !(model.Cell(r, c) == 0 && emulator_.Cell(r, c) == 32)) {
-          ADD_FAILURE() << where << ": cell " << r << "," << c << " shows U+" << std::hex
-                        << emulator_.Cell(r, c) << ", model has byte " << std::dec
-                        << int(model.Cell(r, c));
+        std::string wrong = CellDiffers(r, c);
+        if (!wrong.empty()) {
+          ADD_FAILURE() << where << ": cell " << r << "," << c << " " << wrong;
           return;
         }
       }
@@ -147,6 +158,47 @@ class Rendering {
     if (visibility) {
       EXPECT_EQ(emulator_.cursorVisible, model.CursorVisible()) << where;
     }
+  }
+
+  // What is wrong with a cell of the emulator, compared with the model's; empty when
+  // nothing. A byte cell shows its code page 437 glyph, a character of a UTF-8 text
+  // itself with its marks, a wide one in two cells.
+  std::string CellDiffers(int r, int c) const {
+    const std::uint32_t value = model.CellValue(r, c);
+    if (value < 256) {
+      if (emulator_.Cell(r, c) != Cp437Glyph(model.Cell(r, c)) &&
+          !(model.Cell(r, c) == 0 && emulator_.Cell(r, c) == 32)) {
+        std::ostringstream text;
+        text << "shows U+" << std::hex << emulator_.Cell(r, c) << ", model has byte " << std::dec
+             << int(model.Cell(r, c));
+        return text.str();
+      }
+    }
+    int width = 0;
+    std::vector<std::uint32_t> chars = emulator_.Chars(r, c, &width);
+    std::vector<std::uint32_t> want;
+    if (value == ScreenModel::kWideRight) {
+      // The right cell of a wide character: libvterm keeps nothing there.
+      return chars.empty() || chars[0] == 0xFFFFFFFF ? "" : "holds a character after a wide one";
+    }
+    want.push_back(value < 256 ? (value == 0 ? 32 : Cp437Glyph(static_cast<unsigned char>(value)))
+                               : value & ScreenModel::kCodeMask);
+    for (char32_t mark : model.CellMarks(r, c)) {
+      if (mark != 0) want.push_back(mark);
+    }
+    if (value < 256 && want.size() == 1) return "";
+    if (chars.empty()) chars.push_back(32);
+    const int wantWidth = (value & ScreenModel::kWide) != 0 ? 2 : 1;
+    if (chars != want || width != wantWidth) {
+      std::ostringstream text;
+      text << "shows " << std::hex;
+      for (std::uint32_t code : chars) text << " U+" << code;
+      text << " width " << width << ", model has";
+      for (std::uint32_t code : want) text << " U+" << code;
+      text << " width " << wantWidth;
+      return text.str();
+    }
+    return "";
   }
 
   TerminalCapabilities caps_;
@@ -169,7 +221,14 @@ std::string SetupName(const TerminalSetup& s) {
 class ModelConsole final : public Console {
  public:
   explicit ModelConsole(Rendering& r) : r_(r) {}
-  void Write(std::string_view text) override { r_.model.Put(text); }
+  // As the screen's console: a UTF-8 text (a name) as characters.
+  void Write(std::string_view text) override {
+    if (IsUtf8Text(text)) {
+      r_.model.PutUtf8(text);
+    } else {
+      r_.model.Put(text);
+    }
+  }
   void EraseLeft() override { r_.model.EraseLeft(); }
   void Bell() override { r_.model.Put("\a"); }
   CursorPosition GetCursor() override { return r_.model.Cursor(); }
@@ -196,13 +255,21 @@ class ModelConsole final : public Console {
 class ModelChannel final : public OutputChannel {
  public:
   explicit ModelChannel(ScreenModel& model) : model_(model) {}
-  void Put(std::string_view text) override { model_.Put(text); }
+  void Put(std::string_view text) override {
+    if (utf8_) {
+      model_.PutUtf8(text);
+    } else {
+      model_.Put(text);
+    }
+  }
+  void SetTextEncoding(TextEncoding encoding) override { utf8_ = encoding == TextEncoding::kUtf8; }
   void PutLineEnd() override { model_.Put("\r"); }
   void Flush() override {}
   void Close() override {}
 
  private:
   ScreenModel& model_;
+  bool utf8_ = false;
 };
 
 class ListingDevices final : public Devices {
@@ -237,7 +304,7 @@ std::string ReadCorpus(const std::string& name) {
 }
 
 void List(const TerminalSetup& setup, const std::string& file, ListingSettings settings,
-          int* pauses = nullptr) {
+          int* pauses = nullptr, const char* name = "PROG.BAS") {
   Rendering r(setup, {setup.rows, 1});
   if (!r.usable()) GTEST_SKIP() << setup.type << " not in terminfo";
   ModelConsole console(r);
@@ -246,7 +313,7 @@ void List(const TerminalSetup& setup, const std::string& file, ListingSettings s
   ListingServices services{console, clock, devices};
   ListingState state;
   console.WriteLine("             TAV Source Lister - Extended Version 1.01");
-  RunListing("PROG.BAS", "prog.bas", settings, state, services);
+  RunListing(name, "prog.bas", settings, state, services);
   r.Check("end");
   r.model.Put("\r");
   r.Finish();
@@ -319,6 +386,29 @@ TEST(TerminalRenderTest, LongLinesControlBytesAndGlyphs) {
     SCOPED_TRACE(SetupName(setup));
     List(setup, file, ListingSettings{});
     List(setup, file, wide);
+  }
+}
+
+TEST(TerminalRenderTest, Utf8ListingsMatchTheModel) {
+  // Latin, dashes, wide characters at and across the row ends, emoji, marks, a header
+  // with a UTF-8 name that wraps, on the screen's width and on a wider page that wraps.
+  const std::string han = "\xE4\xB8\xAD";
+  std::string file;
+  for (int i = 0; i < 60; ++i) {
+    file += std::to_string(i * 10) + " REM caf\xC3\xA9 \xE2\x80\x94 ";
+    for (int k = 0; k < i % 45; ++k) file += han;
+    file += std::string(static_cast<std::size_t>(i % 3), 'x');
+    file += " e\xCC\x81\xCC\x88 \xF0\x9F\x98\x80";
+    if (i % 5 == 0) file += "\x01\x1c\x1d";
+    file += "\r\n";
+  }
+  ListingSettings wide;
+  wide.lineWidth = 200;
+  for (const TerminalSetup& setup : kSetups) {
+    SCOPED_TRACE(SetupName(setup));
+    List(setup, file, ListingSettings{}, nullptr, "CAF\xC3\xA9.BAS");
+    List(setup, file, wide, nullptr,
+         "A_NAME_LONG_ENOUGH_TO_WRAP_THE_HEADER_\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD.BAS");
   }
 }
 

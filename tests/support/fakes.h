@@ -18,14 +18,19 @@ namespace tav::testing {
 // tests see exactly what the engine asked for.
 class CollectingChannel final : public OutputChannel {
  public:
-  explicit CollectingChannel(std::string& bytes) : bytes_(bytes) {}
+  explicit CollectingChannel(std::string& bytes, TextEncoding* encoding = nullptr)
+      : bytes_(bytes), encoding_(encoding) {}
   void Put(std::string_view text) override { bytes_.append(text); }
+  void SetTextEncoding(TextEncoding encoding) override {
+    if (encoding_ != nullptr) *encoding_ = encoding;
+  }
   void PutLineEnd() override { bytes_ += '\n'; }
   void Flush() override {}
   void Close() override { bytes_ += "<closed>"; }
 
  private:
   std::string& bytes_;
+  TextEncoding* encoding_;
 };
 
 // Collects the listing as CollectingChannel does, but lends the engine a buffer of
@@ -156,6 +161,7 @@ class MemoryDevices final : public Devices {
   std::string listing;
   std::string openedDevice;
   int openedWidth = 0;
+  TextEncoding encoding = TextEncoding::kSingleByte;  // as the engine told the channel
 
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override {
     auto it = files.find(std::string(name));
@@ -167,7 +173,7 @@ class MemoryDevices final : public Devices {
     openedDevice = std::string(device);
     openedWidth = width;
     if (lentBuffer != 0) return std::make_unique<LendingChannel>(listing, lentBuffer);
-    return std::make_unique<CollectingChannel>(listing);
+    return std::make_unique<CollectingChannel>(listing, &encoding);
   }
 };
 

@@ -29,8 +29,13 @@ void AppendUtf8(std::uint32_t cp, std::string& out) {
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | cp >> 6);
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | cp >> 18);
+    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
     out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
@@ -58,6 +63,22 @@ std::array<std::string, 256> GlyphTable(bool utf8) {
   }
   table[0].assign(1, ' ');
   return table;
+}
+
+void AppendCell(std::uint32_t value, const ScreenModel::Marks& marks, bool utf8,
+                const std::array<std::string, 256>& glyphs, std::string& out) {
+  if (value == ScreenModel::kWideRight) return;
+  if (value < 256) {
+    out += glyphs[value];
+  } else if (!utf8) {
+    out += (value & ScreenModel::kWide) != 0 ? "??" : "?";
+  } else {
+    AppendUtf8(value & ScreenModel::kCodeMask, out);
+  }
+  if (!utf8) return;
+  for (char32_t mark : marks) {
+    if (mark != 0) AppendUtf8(mark, out);
+  }
 }
 
 }  // namespace tav

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "posix/screen/screen_model.h"
+
 namespace tav {
 
 // The Unicode code point of the glyph the DOS screen shows for `byte`, control bytes
@@ -14,5 +16,12 @@ std::uint32_t Cp437Glyph(unsigned char byte);
 // What a terminal is sent for each byte shown as one cell: its glyph in UTF-8, or on other
 // terminals the byte itself, control codes (C0, DEL and C1) as "?" so they cannot act.
 std::array<std::string, 256> GlyphTable(bool utf8);
+
+// Appends what a terminal is sent for one cell of the screen model with its marks: a
+// byte cell by `glyphs` (GlyphTable), a character of a UTF-8 text as itself on a UTF-8
+// terminal, and on other terminals as "?" (two for a wide one). The right cell of a wide
+// character adds nothing: the left one covers it.
+void AppendCell(std::uint32_t value, const ScreenModel::Marks& marks, bool utf8,
+                const std::array<std::string, 256>& glyphs, std::string& out);
 
 }  // namespace tav

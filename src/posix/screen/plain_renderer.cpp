@@ -1,5 +1,6 @@
 #include "posix/screen/plain_renderer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "posix/screen/cp437.h"
@@ -12,13 +13,33 @@ constexpr int kColumns = ScreenModel::kColumns;
 
 }  // namespace
 
-PlainRenderer::PlainRenderer(bool utf8) : glyphs_(GlyphTable(utf8)) {}
+PlainRenderer::PlainRenderer(bool utf8) : utf8_(utf8), glyphs_(GlyphTable(utf8)) {}
 
-void PlainRenderer::Set(unsigned char byte) {
+void PlainRenderer::Set(std::uint32_t value) {
   std::size_t at = static_cast<std::size_t>(column_);
-  if (row_.size() <= at) row_.resize(at + 1, ' ');
-  row_[at] = static_cast<char>(byte);
+  if (row_.size() <= at) row_.resize(at + 1);
+  row_[at] = Cell{value, {}};
   ++column_;
+}
+
+void PlainRenderer::PutCharacter(std::uint32_t value, int width, std::string& out) {
+  if (width == 0) {
+    std::size_t at = static_cast<std::size_t>(column_);
+    if (at == 0 || at > row_.size()) return;
+    --at;
+    if (row_[at].value == ScreenModel::kWideRight && at > 0) --at;
+    for (char32_t& slot : row_[at].marks) {
+      if (slot == 0) {
+        slot = value;
+        return;
+      }
+    }
+    return;
+  }
+  // A wide character never straddles the row end.
+  if (column_ >= kColumns - (width - 1)) EndRow(out);
+  Set(value);
+  if (width == 2) Set(ScreenModel::kWideRight);
 }
 
 void PlainRenderer::Put(unsigned char byte, std::string& out) {
@@ -61,20 +82,21 @@ void PlainRenderer::EraseLeft(std::string& out) {
     out += "\b \b";
     shown_ = row_;
   } else if (static_cast<std::size_t>(column_) < row_.size()) {
-    row_[column_] = ' ';
+    row_[column_] = Cell{};
   }
 }
 
 void PlainRenderer::Render(std::string& out) {
   if (row_ == shown_) return;
   std::size_t from = 0;
-  if (row_.compare(0, shown_.size(), shown_) == 0) {
+  if (shown_.size() <= row_.size() && std::equal(shown_.begin(), shown_.end(), row_.begin())) {
     from = shown_.size();
   } else {
     out += '\r';
   }
-  for (std::size_t i = from; i < row_.size(); ++i)
-    out += glyphs_[static_cast<unsigned char>(row_[i])];
+  for (std::size_t i = from; i < row_.size(); ++i) {
+    AppendCell(row_[i].value, row_[i].marks, utf8_, glyphs_, out);
+  }
   shown_ = row_;
 }
 
@@ -86,9 +108,26 @@ void PlainRenderer::EndRow(std::string& out) {
   column_ = 0;
 }
 
-void PlainRenderer::Continue(std::string row, int column, bool shown) {
+void PlainRenderer::PutRow(const Row& row, std::string& out) {
+  for (const Cell& cell : row) AppendCell(cell.value, cell.marks, utf8_, glyphs_, out);
+  out += "\r\n";
+}
+
+PlainRenderer::Row RowCells(const ScreenModel& model, int row) {
+  PlainRenderer::Row cells;
+  for (int c = 1; c <= ScreenModel::kColumns; ++c) {
+    cells.push_back({model.CellValue(row, c), model.CellMarks(row, c)});
+  }
+  while (!cells.empty() &&
+         (cells.back() == PlainRenderer::Cell{} || cells.back() == PlainRenderer::Cell{0, {}})) {
+    cells.pop_back();
+  }
+  return cells;
+}
+
+void PlainRenderer::Continue(Row row, int column, bool shown) {
   row_ = std::move(row);
-  shown_ = shown ? row_ : std::string();
+  shown_ = shown ? row_ : Row();
   column_ = column;
 }
 

@@ -12,14 +12,23 @@ class ScreenChannel final : public OutputChannel {
   explicit ScreenChannel(Terminal& terminal) : terminal_(terminal) {}
   void Flush() override { terminal_.Flush(); }
   void Close() override { terminal_.Flush(); }
+  // A UTF-8 file is shown as characters, any other as bytes in code page 437.
+  void SetTextEncoding(TextEncoding encoding) override { utf8_ = encoding == TextEncoding::kUtf8; }
 
  private:
   // No buffer of its own: the screen model is one, shared with the console.
-  void Put(std::string_view text) override { terminal_.Put(text); }
+  void Put(std::string_view text) override {
+    if (utf8_) {
+      terminal_.PutUtf8(text);
+    } else {
+      terminal_.Put(text);
+    }
+  }
   // The screen's line end is a carriage return: column 1 of the next row.
   void PutLineEnd() override { terminal_.Put("\r"); }
 
   Terminal& terminal_;
+  bool utf8_ = false;
 };
 
 }  // namespace

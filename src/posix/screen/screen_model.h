@@ -1,9 +1,14 @@
 // The DOS text screen as the program sees it: 80 columns, a text window of rows 1 to 24,
-// one cursor, deferred wrap and scrolling. Pure: bytes in, cells and cursor out. It also
+// one cursor, deferred wrap and scrolling. Pure: text in, cells and cursor out. It also
 // records what changed, so that a renderer can bring a real terminal up to date cheaply.
+//
+// A cell holds a byte of a single-byte text (shown as its code page 437 glyph) or a
+// character of a UTF-8 text: a wide character takes two cells, the marks that follow a
+// character are kept with its cell.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/console.h"
@@ -18,10 +23,33 @@ class ScreenModel {
   // A blank screen with the cursor at `start` (clamped into the window).
   explicit ScreenModel(CursorPosition start = {kRows, 1});
 
+  // The cell values: a byte below 256 is a single-byte cell; kCharacter + a code point is
+  // a character of a UTF-8 text one cell wide, kWide + a code point the left cell of a
+  // wide one and kWideRight its right cell. An invalid byte of a UTF-8 text, and a
+  // character that cannot be shown, is U+FFFD.
+  static constexpr std::uint32_t kCharacter = 0x01000000;
+  static constexpr std::uint32_t kWide = 0x02000000;
+  static constexpr std::uint32_t kWideRight = 0x04000000;
+  static constexpr std::uint32_t kCodeMask = 0x001FFFFF;
+  static constexpr int kMostMarks = 2;             // further marks on one cell are not kept
+  using Marks = std::array<char32_t, kMostMarks>;  // 0 where there is none
+
+  // The cell of the character of a UTF-8 text at `text[at]`, a byte of 128 or more:
+  // its value (see kCharacter), or for a mark (width 0) its code point, and its bytes.
+  struct TextCell {
+    std::uint32_t value;
+    int width;
+    std::size_t length;
+  };
+  static TextCell CharacterCell(std::string_view text, std::size_t at);
+
   // Writes bytes at the cursor: glyphs, and the control bytes of the DOS screen driver
   // (7 bell, 9 tab, 10 and 13 line end, 11 home, 12 clear, 28 to 31 cursor moves).
   void Put(std::string_view bytes);
   void Put(unsigned char byte);
+  // Writes a UTF-8 text at the cursor: its ASCII bytes as Put does, every other character
+  // as itself. A sequence cut by the end of `text` waits for the next PutUtf8.
+  void PutUtf8(std::string_view text);
   // The prompt's Backspace: the cell left of the cursor (the last of the row above when
   // the cursor is in column 1) becomes a blank and the cursor moves onto it.
   void EraseLeft();
@@ -29,8 +57,13 @@ class ScreenModel {
   void MoveCursor(CursorPosition position);
   void SetCursorVisible(bool visible);
 
-  // 1-based row and column.
-  unsigned char Cell(int row, int column) const { return cells_[row - 1][column - 1]; }
+  // 1-based row and column: the byte of a single-byte cell.
+  unsigned char Cell(int row, int column) const {
+    return static_cast<unsigned char>(cells_[row - 1][column - 1]);
+  }
+  // The whole value of a cell (see kCharacter) and the marks drawn over it.
+  std::uint32_t CellValue(int row, int column) const { return cells_[row - 1][column - 1]; }
+  const Marks& CellMarks(int row, int column) const { return marks_[row - 1][column - 1]; }
   // After the 80th character of a row the cursor stays in column 80 with a wrap pending:
   // the next glyph goes to column 1 of the next row.
   CursorPosition Cursor() const { return {row_, column_}; }
@@ -54,12 +87,21 @@ class ScreenModel {
   void MarkAllChanged();
 
  private:
-  void Glyph(unsigned char byte);
+  void Glyph(unsigned char byte) { Store(byte, 1); }
+  // Puts a cell value one or two cells wide at the cursor, wrapping first when it does
+  // not fit in the row.
+  void Store(std::uint32_t value, int width);
+  void AddMark(char32_t mark);
+  // Blanks the other half of a wide character that the cell at `column` is part of.
+  void BreakWide(int column);
   void NextRow();  // column 1 of the next row, scrolling on row 24
   void ScrollUp();
   void Mark(int column);
 
-  std::array<std::array<unsigned char, kColumns>, kRows> cells_;
+  std::array<std::array<std::uint32_t, kColumns>, kRows> cells_;
+  std::array<std::array<Marks, kColumns>, kRows> marks_{};
+  char pending_[4] = {};  // the start of a sequence cut by the end of the last PutUtf8
+  std::size_t pendingSize_ = 0;
   std::array<RowChange, kRows> changes_{};
   int row_ = kRows;
   int column_ = 1;

@@ -13,11 +13,15 @@ constexpr int kColumns = ScreenModel::kColumns;
 // a cursor address costs about as much.
 constexpr int kSmallGap = 4;
 
+bool IsWide(std::uint32_t value) {
+  return (value & ScreenModel::kWide) != 0;
+}
+
 }  // namespace
 
 ScreenRenderer::ScreenRenderer(const TerminalCapabilities& capabilities, bool utf8)
-    : caps_(capabilities), glyphs_(GlyphTable(utf8)) {
-  for (auto& row : shown_) row.fill(kUnknown);
+    : caps_(capabilities), glyphs_(GlyphTable(utf8)), utf8_(utf8) {
+  for (auto& row : shown_) row.fill(Shown{});
 }
 
 void ScreenRenderer::TakeTerminal(std::string& out) {
@@ -75,27 +79,44 @@ void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int l
                             caps_.width == kColumns && row == caps_.height)
                                ? kColumns - 2
                                : kColumns - 1;
+  auto cell = [&](int c) {
+    return Shown{model.CellValue(row, c + 1), model.CellMarks(row, c + 1)};
+  };
   auto emitRun = [&](int from, int to) {
+    // A wide character is sent whole: a run neither starts at its right cell nor ends at
+    // its left one, and one that cannot be drawn whole is left for later.
+    if (from > 0 && model.CellValue(row, from + 1) == ScreenModel::kWideRight) --from;
+    if (IsWide(model.CellValue(row, to + 1))) {
+      if (to + 1 > lastDrawable) {
+        --to;
+      } else {
+        ++to;
+      }
+    }
+    if (from > to) return;
     MoveTo(row, from + 1, out);
     for (int c = from; c <= to; ++c) {
-      unsigned char cell = model.Cell(row, c + 1);
-      Emit(cell, out);
-      shown[c] = cell;
+      shown[c] = cell(c);
+      Emit(shown[c], out);
     }
     column_ += to - from + 1;
     if (column_ > kColumns) row_ = column_ = 0;  // where the terminal put it depends on it
   };
-  if (shown[0] == kUnknown) {
+  const Shown blank{' ', {}};
+  if (shown[0].value == kUnknown) {
     // A row the model has not drawn yet: all of it, erasing what the user had there.
     int end = kColumns - 1;
-    while (end >= 0 && model.Cell(row, end + 1) == ' ') --end;
+    while (end >= 0 && cell(end) == blank) --end;
     end = std::min(end, lastDrawable);
+    if (end >= 0 && IsWide(model.CellValue(row, end + 1))) {
+      end = end + 1 <= lastDrawable ? end + 1 : end - 1;
+    }
     if (end >= 0) emitRun(0, end);
     if (end < kColumns - 1) {
       if (!caps_.clearLine.empty()) {
         MoveTo(row, end + 2, out);
         out += caps_.clearLine;
-        for (int c = end + 1; c < kColumns; ++c) shown[c] = ' ';
+        for (int c = end + 1; c < kColumns; ++c) shown[c] = blank;
       } else {
         emitRun(end + 1, lastDrawable);
       }
@@ -105,13 +126,13 @@ void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int l
   last = std::min(last, lastDrawable);
   int c = first;
   while (c <= last) {
-    if (model.Cell(row, c + 1) == shown[c]) {
+    if (cell(c) == shown[c]) {
       ++c;
       continue;
     }
     int end = c;
     for (int j = c + 1; j <= last && j - end <= kSmallGap; ++j) {
-      if (model.Cell(row, j + 1) != shown[j]) end = j;
+      if (cell(j) != shown[j]) end = j;
     }
     emitRun(c, end);
     c = end + 1;
@@ -128,7 +149,7 @@ void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
     row_ = kRows;
     column_ = 1;
     std::move(shown_.begin() + scrolls, shown_.end(), shown_.begin());
-    for (int r = kRows - scrolls; r < kRows; ++r) shown_[r].fill(' ');
+    for (int r = kRows - scrolls; r < kRows; ++r) shown_[r].fill(Shown{' ', {}});
   }
   for (int row = 1; row <= kRows; ++row) {
     const ScreenModel::RowChange& change = model.Changed(row);
@@ -164,7 +185,7 @@ void ScreenRenderer::ClearScreen(std::string& out) {
     out += caps_.clearScreen;
   }
   row_ = column_ = 1;
-  for (auto& row : shown_) row.fill(' ');
+  for (auto& row : shown_) row.fill(Shown{' ', {}});
 }
 
 void ScreenRenderer::Finish(const ScreenModel& model, std::string& out) {

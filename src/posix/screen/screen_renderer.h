@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "posix/screen/cp437.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/terminal_capabilities.h"
 
@@ -37,17 +38,27 @@ class ScreenRenderer {
   void Resize(std::string& out);
 
  private:
-  static constexpr int kUnknown = 0x100;  // a cell whose content is not known
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;  // a cell whose content is not known
+
+  // What the terminal shows in a cell: a cell value of the model and its marks.
+  struct Shown {
+    std::uint32_t value = kUnknown;
+    ScreenModel::Marks marks{};
+    bool operator==(const Shown&) const = default;
+  };
 
   void TakeTerminal(std::string& out);  // margins and scroll region for the run
   void MoveTo(int row, int column, std::string& out);
   void ClearScreen(std::string& out);
   void DrawRow(const ScreenModel& model, int row, int first, int last, std::string& out);
-  void Emit(unsigned char byte, std::string& out) { out += glyphs_[byte]; }
+  void Emit(const Shown& cell, std::string& out) {
+    AppendCell(cell.value, cell.marks, utf8_, glyphs_, out);
+  }
 
   const TerminalCapabilities& caps_;
   std::array<std::string, 256> glyphs_;
-  std::array<std::array<int, ScreenModel::kColumns>, ScreenModel::kRows> shown_;
+  bool utf8_;
+  std::array<std::array<Shown, ScreenModel::kColumns>, ScreenModel::kRows> shown_;
   int row_ = 0;     // the terminal's cursor, 0 when not known
   int column_ = 0;  // 0 when not known
   bool cursorVisible_ = true;

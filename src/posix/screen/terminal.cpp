@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/failure.h"
+#include "platform/utf8_text.h"
 #include "posix/io/fd_writer.h"
 #include "posix/screen/locale_encoding.h"
 
@@ -46,15 +47,6 @@ void SetKeyMode(int fd, struct termios mode) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   tcsetattr(fd, TCSANOW, &mode);
-}
-
-// The model's row as text, without its trailing blanks.
-std::string RowText(const ScreenModel& model, int row) {
-  std::string text;
-  for (int c = 1; c <= ScreenModel::kColumns; ++c) text += static_cast<char>(model.Cell(row, c));
-  std::size_t end = text.find_last_not_of(std::string_view("\0 ", 2));
-  text.resize(end == std::string::npos ? 0 : end + 1);
-  return text;
 }
 
 }  // namespace
@@ -173,6 +165,38 @@ void Terminal::Put(std::string_view bytes) {
   if (out_.size() >= kPlainFlushSize) Flush();
 }
 
+void Terminal::PutUtf8(std::string_view text) {
+  StartScreen();
+  // A sequence cut by the end of one write is finished by the next.
+  std::string joined;
+  if (!cutUtf8_.empty()) {
+    joined = cutUtf8_ + std::string(text);
+    text = joined;
+    cutUtf8_.clear();
+  }
+  for (std::size_t tail = text.size() >= 3 ? text.size() - 3 : 0; tail < text.size(); ++tail) {
+    if (IsCutUtf8Sequence(text.substr(tail))) {
+      cutUtf8_ = std::string(text.substr(tail));
+      text = text.substr(0, tail);
+      break;
+    }
+  }
+  model_.PutUtf8(text);
+  if (!plain_) return;
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      plain_->Put(byte, out_);
+      ++at;
+      continue;
+    }
+    const ScreenModel::TextCell cell = ScreenModel::CharacterCell(text, at);
+    plain_->PutCharacter(cell.value, cell.width, out_);
+    at += cell.length;
+  }
+  if (out_.size() >= kPlainFlushSize) Flush();
+}
+
 void Terminal::EraseLeft() {
   StartScreen();
   model_.EraseLeft();
@@ -221,17 +245,14 @@ void Terminal::SwitchToPlain() {
       if (change.first <= change.last) first = std::min(first, row);
     }
   }
-  std::string row = RowText(model_, cursorRow);
+  PlainRenderer::Row row = RowCells(model_, cursorRow);
   bool rowShown = !model_.AnyChange();
   if (!rowShown) {
     out_ += "\r\n";
-    for (int r = first; r < cursorRow; ++r) {
-      for (unsigned char c : RowText(model_, r)) plain_->Put(c, out_);
-      plain_->Put('\r', out_);
-    }
+    for (int r = first; r < cursorRow; ++r) plain_->PutRow(RowCells(model_, r), out_);
   }
   int column = model_.WrapPending() ? ScreenModel::kColumns : model_.Cursor().column - 1;
-  plain_->Continue(row, column, rowShown);
+  plain_->Continue(std::move(row), column, rowShown);
 }
 
 void Terminal::Draw() {

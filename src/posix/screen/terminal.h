@@ -47,6 +47,8 @@ class Terminal final : private StopListener {
   // renderer chosen for the terminal's type and size. Needs Available().
   bool ScreenStarted() const { return started_; }
   void Put(std::string_view bytes);
+  // A UTF-8 text: each character as itself (ScreenModel::PutUtf8).
+  void PutUtf8(std::string_view text);
   void EraseLeft();
   void MoveCursorHidden(CursorPosition position);
   CursorPosition Cursor();
@@ -94,6 +96,7 @@ class Terminal final : private StopListener {
   std::unique_ptr<ScreenRenderer> full_;  // when the type can be drawn on cell by cell
   std::unique_ptr<PlainRenderer> plain_;  // while drawing line by line
   std::string out_;
+  std::string cutUtf8_;  // a sequence the last PutUtf8 left cut
   std::string typedAhead_;
   bool answerDue_ = false;
   std::chrono::steady_clock::time_point lastFlush_;

@@ -1,0 +1,27 @@
+// Telling a UTF-8 source from one of single bytes.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tav {
+
+// How much of the file's start decides its encoding.
+inline constexpr std::size_t kEncodingSampleSize = 64 * 1024;
+
+// True when `sample` (the file's first kEncodingSampleSize bytes, or all of a shorter
+// file) holds at least one multi-byte UTF-8 sequence and no byte of 128 or more outside a
+// valid one. A sequence cut by the end of the sample counts as valid: the file's next
+// block may finish it. Any other file is read as single bytes.
+bool IsUtf8Sample(std::string_view sample);
+
+// What a sample holds: ASCII only (which reads the same either way), UTF-8 by the rule
+// above, or anything else (single bytes).
+enum class SampleKind { kAscii, kUtf8, kSingleBytes };
+SampleKind ClassifySample(std::string_view sample);
+
+// Whether a name is UTF-8 with at least one character beyond ASCII: every sequence
+// whole and valid.
+bool IsUtf8Name(std::string_view name);
+
+}  // namespace tav

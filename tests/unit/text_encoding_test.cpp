@@ -1,0 +1,160 @@
+// Which files are UTF-8: the rule on a sample, and the reader taking the file's first
+// 64 KiB as that sample however the file delivers its bytes.
+#include "listing/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "listing/listing_run.h"
+#include "listing/source_reader.h"
+#include "support/fakes.h"
+
+namespace tav {
+namespace {
+
+struct SampleCase {
+  const char* name;
+  std::string sample;
+  bool utf8;
+};
+
+class SampleTest : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleTest, Decides) {
+  EXPECT_EQ(IsUtf8Sample(GetParam().sample), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, SampleTest,
+    ::testing::Values(
+        SampleCase{"Empty", "", false}, SampleCase{"Ascii", "10 PRINT \"HI\"\r\n", false},
+        SampleCase{"Latin", "/* caf\xC3\xA9 */\n", true},
+        SampleCase{"DashAndCjk", "x \xE2\x80\x94 \xE4\xB8\xAD\xE6\x96\x87\n", true},
+        SampleCase{"Emoji", "s = \"\xF0\x9F\x98\x80\"\n", true},
+        SampleCase{"CombiningMark", "e\xCC\x81\n", true},
+        // Single bytes: code page 437 box drawing, Latin-1, and UTF-8 spoiled by one byte.
+        SampleCase{"BoxDrawing", "\xC9\xCD\xCD\xBB\r\n", false},
+        SampleCase{"Latin1", "caf\xE9\n", false},
+        SampleCase{"ValidThenInvalid", "caf\xC3\xA9 caf\xE9\n", false},
+        SampleCase{"InvalidThenValid", "\xFF caf\xC3\xA9\n", false},
+        SampleCase{"Overlong", "\xC0\xAF caf\xC3\xA9", false},
+        SampleCase{"Surrogate", "\xED\xA0\x80 caf\xC3\xA9", false},
+        SampleCase{"PastU10FFFF", "\xF4\x90\x80\x80 caf\xC3\xA9", false},
+        SampleCase{"LoneContinuation", "caf\xC3\xA9\xA9", false},
+        SampleCase{"CutInTheMiddle", "caf\xC3 \xC3\xA9", false},
+        // A sequence the sample's end cuts counts as valid, if what is there is valid.
+        SampleCase{"CutAtTheEnd", "caf\xC3\xA9 \xE4\xB8", true},
+        SampleCase{"CutLeadAtTheEnd", "caf\xC3\xA9 \xF0", true},
+        SampleCase{"CutOverlongAtTheEnd", "caf\xC3\xA9 \xE0\x80", false},
+        SampleCase{"CutAloneCounts", "abc\xE4\xB8", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the reader decides for a file of `bytes` delivered `chunk` bytes at a time.
+bool ReaderSaysUtf8(const std::string& bytes, std::size_t chunk) {
+  testing::MemoryInput input(bytes, FileStamp{}, chunk);
+  SourceReader reader(input);
+  EXPECT_TRUE(reader.ReadLine());
+  return reader.Utf8();
+}
+
+TEST(TextEncodingTest, OnlyTheFirst64KiBDecide) {
+  const std::string e = "\xC3\xA9";
+  // ASCII lines filling `size` bytes.
+  auto ascii = [](std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += "10 PRINT X\n";
+    text.resize(size - 1);
+    return text + "\n";
+  };
+  // A file reads whole blocks: the first is the sample.
+  constexpr std::size_t kFile = 65536;
+  // The first multi-byte sequence ends on the sample's last byte, or starts past it.
+  EXPECT_TRUE(ReaderSaysUtf8(ascii(65534) + e + "\n", kFile));
+  EXPECT_FALSE(ReaderSaysUtf8(ascii(65536) + e + "\n", kFile));
+  // A sequence across the sample's end is valid.
+  EXPECT_TRUE(ReaderSaysUtf8(ascii(65535) + e + "\n", kFile));
+  // An invalid byte past the sample does not count; one inside it does.
+  EXPECT_TRUE(ReaderSaysUtf8(e + ascii(65534) + "\xFF\n", kFile));
+  EXPECT_FALSE(ReaderSaysUtf8(e + ascii(65533) + "\xFF\n", kFile));
+  // A short file is its own sample.
+  EXPECT_TRUE(ReaderSaysUtf8("caf" + e + "\n", kFile));
+  EXPECT_FALSE(ReaderSaysUtf8("caf\xE9\n", kFile));
+  // A pipe gives what it holds at the first read, and that is the sample: a slow stream
+  // is listed as its lines come.
+  EXPECT_TRUE(ReaderSaysUtf8(e + ascii(2000) + "\xFF\n", 1000));
+  EXPECT_FALSE(ReaderSaysUtf8(ascii(2000) + e + "\n", 1000));
+}
+
+TEST(TextEncodingTest, TheReaderTellsWhichLinesAreAscii) {
+  // Lines of every length up to 130 bytes, ASCII or with one "é" at each offset, so that
+  // they begin and end at every offset of the reader's 64-byte words.
+  std::string bytes = "caf\xC3\xA9\n";
+  std::vector<bool> nonAscii = {true};
+  for (std::size_t length = 0; length < 130; ++length) {
+    bytes += std::string(length, 'A') + "\n";
+    nonAscii.push_back(false);
+    for (std::size_t at = 0; at + 1 < length; at += 7) {
+      std::string line(length, 'B');
+      line.replace(at, 2, "\xC3\xA9");
+      bytes += line + "\n";
+      nonAscii.push_back(true);
+    }
+  }
+  for (std::size_t chunk : {std::size_t{65536}, std::size_t{999}}) {
+    testing::MemoryInput input(bytes, FileStamp{}, chunk);
+    SourceReader reader(input);
+    std::size_t index = 0;
+    std::size_t toldAscii = 0;
+    while (reader.ReadLine()) {
+      ASSERT_LT(index, nonAscii.size());
+      const bool hint = reader.LineMayHoldNonAscii();
+      if (nonAscii[index]) {
+        EXPECT_TRUE(hint) << "line " << index;
+      }
+      toldAscii += !hint;
+      ++index;
+    }
+    EXPECT_EQ(index, nonAscii.size());
+    // The lines read whole from a block are told ASCII.
+    EXPECT_GT(toldAscii, 100u);
+  }
+  // A file of single bytes never asks for the UTF-8 way.
+  testing::MemoryInput input("caf\xE9\n", FileStamp{}, 100);
+  SourceReader reader(input);
+  ASSERT_TRUE(reader.ReadLine());
+  EXPECT_FALSE(reader.LineMayHoldNonAscii());
+}
+
+TEST(TextEncodingTest, TheChannelIsToldTheEncoding) {
+  struct Case {
+    const char* shown;
+    std::string bytes;
+    TextEncoding encoding;
+  } cases[] = {
+      {"CAF\xC3\xA9.BAS", "10 REM \xC3\xA9\n", TextEncoding::kUtf8},
+      {"X.BAS", "10 REM \xC3\xA9\n", TextEncoding::kUtf8},
+      {"X.BAS", "10 REM \xC9\xCD\xBB\n", TextEncoding::kSingleByte},
+      {"X.BAS", "10 PRINT\n", TextEncoding::kSingleByte},
+      // An ASCII file reads the same either way: a UTF-8 name makes it UTF-8 for the
+      // devices, so that the name shows as itself; a name of single bytes does not.
+      {"CAF\xC3\xA9.BAS", "10 PRINT\n", TextEncoding::kUtf8},
+      {"CAF\xE9.BAS", "10 PRINT\n", TextEncoding::kSingleByte},
+      {"CAF\xC3\xA9.BAS", "10 REM \xC9\xCD\xBB\n", TextEncoding::kSingleByte},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shown) + " " + c.bytes);
+    testing::FakePlatform platform;
+    platform.devices.files["f"] = c.bytes;
+    ListingSettings settings;
+    settings.outputDevice = kPrinterDevice;
+    ListingState state;
+    ListingServices services{platform.console, platform.clock, platform.devices};
+    RunListing(c.shown, "f", settings, state, services);
+    EXPECT_EQ(platform.devices.encoding, c.encoding);
+  }
+}
+
+}  // namespace
+}  // namespace tav
