@@ -34,16 +34,35 @@ std::size_t LeadingBlanks(const char* text) {
   }
 }
 
+// Whether the `size` bytes at `text` are all below 128; 8 bytes can be read past them.
+// The high bits of whole words gathered, with no branch on each byte.
+bool IsAscii(const char* text, std::size_t size) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (std::size_t at = 0; at < size; ++at) {
+      if (static_cast<unsigned char>(text[at]) >= 128) return false;
+    }
+    return true;
+  }
+  std::uint64_t high = 0;
+  for (std::size_t at = 0; at < size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + at, sizeof word);
+    if (size - at < 8) word &= ~std::uint64_t{0} >> (8 * (8 - (size - at)));
+    high |= word;
+  }
+  return (high & 0x8080808080808080) == 0;
+}
+
 }  // namespace
 
 void ListUsualLines(ListingContext& context, SourceReader& reader) {
   const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
   OutputChannel& output = context.output;
-  // A page, a form feed or the progress count waiting, a channel that lends no buffer (the
-  // screen), or a UTF-8 file, whose widths are columns: the whole path takes the next line.
+  // A page, a form feed or the progress count waiting, or a channel that lends no buffer
+  // (the screen): the whole path takes the next line.
   if (state.pageBreak != PageBreakState::kNone || state.hasPending || state.pageNumber == 0 ||
-      context.showProgress || output.LentNext() == output.LentLimit() || context.utf8) {
+      context.showProgress || output.LentNext() == output.LentLimit()) {
     return;
   }
   // Locals for everything the loop changes: the writes into the output buffer go through
@@ -57,6 +76,7 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   const std::int64_t availableWidth = context.availableWidth;
   const std::size_t tabWidth = static_cast<std::size_t>(settings.tabWidth);
   const bool numbered = settings.showNumbers;
+  const bool utf8 = context.utf8;
   LineHead& lineHead = context.lineHead;
 
   const CharClasses& classes = context.classes;
@@ -113,6 +133,12 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
       text.indent += blanks;
       text.rest += blanks;
       text.size -= blanks;
+    }
+    // A UTF-8 line to be split that is not ASCII counts columns, not bytes: the whole way.
+    // (One that fits by its bytes fits by its columns, and ASCII splits as bytes.)
+    if (utf8 && static_cast<std::int64_t>(text.Length()) >= availableWidth && !IsAscii(line, size))
+        [[unlikely]] {
+      return false;
     }
     ++lineNumber;
     // The first listing line has the number head, a long line's others the continuation.

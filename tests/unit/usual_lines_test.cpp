@@ -33,7 +33,7 @@ std::string ListThrough(const std::string& bytes, const ListingSettings& setting
 // Lines of every kind the loop takes or hands back: short and long, indented by blanks, by
 // tabs alone (also 64 blanks deep and more), tabs inside and last, empty, blanks or tabs
 // only, form feeds, NUL, Ctrl-Z-free; `lineEnd` after each.
-std::string MixedLines(std::string_view lineEnd, int count) {
+std::string MixedLines(std::string_view lineEnd, int count, bool utf8 = false) {
   std::uint64_t state = 2463534242;
   auto below = [&](std::uint64_t n) {
     state ^= state << 13;
@@ -75,13 +75,17 @@ std::string MixedLines(std::string_view lineEnd, int count) {
     const std::size_t target = line.size() + length;
     while (line.size() < target) {
       line += kPieces[below(std::size(kPieces))];
+      // UTF-8 text: two- and three-byte characters, a wide one, a combining mark.
+      if (utf8 && below(6) == 0) line += below(2) == 0 ? "caf\u00e9 \u4e2d\u6587" : "e\u0301-";
       if (below(30) == 0) line += '\t';
     }
     if (below(3) == 0) line += "  ";  // trailing blanks
     if (below(40) == 0) line += '\t';
-    if (below(300) == 0) line.insert(below(line.size() + 1), 1, '\f');
-    if (below(500) == 0) line.insert(below(line.size() + 1), 1, '\0');
-    if (below(500) == 0) line.insert(below(line.size() + 1), 1, '\r');
+    // Anywhere in single bytes; in UTF-8 text at the start, never inside a character.
+    auto somewhere = [&] { return utf8 ? 0 : below(line.size() + 1); };
+    if (below(300) == 0) line.insert(somewhere(), 1, '\f');
+    if (below(500) == 0) line.insert(somewhere(), 1, '\0');
+    if (below(500) == 0) line.insert(somewhere(), 1, '\r');
     text += line;
     text += lineEnd;
   }
@@ -130,6 +134,21 @@ TEST(UsualLinesTest, ListsEveryKindOfLineAsTheWholePathDoes) {
         // A small buffer: lines meet its end all the time.
         ASSERT_EQ(ListThrough(input, variant.settings, 300, chunk), whole);
       }
+    }
+  }
+}
+
+// In a UTF-8 file the loop takes the lines that fit and the ASCII lines; a line to be
+// split that holds other characters goes the whole way, by columns.
+TEST(UsualLinesTest, ListsAUtf8FileAsTheWholePathDoes) {
+  for (std::string_view lineEnd : {"\n", "\r\n"}) {
+    const std::string input = MixedLines(lineEnd, 3000, true);
+    for (const Variant& variant : Variants()) {
+      SCOPED_TRACE(std::string(variant.name) + ", line end " + std::to_string(lineEnd.size()));
+      ASSERT_EQ(ListThrough(input, variant.settings, 1 << 16, 1 << 16),
+                ListThrough(input, variant.settings, 0, 1 << 16));
+      ASSERT_EQ(ListThrough(input, variant.settings, 300, 4093),
+                ListThrough(input, variant.settings, 0, 4093));
     }
   }
 }
