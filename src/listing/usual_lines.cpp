@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "listing/line_fitting.h"
 #include "listing/line_processing.h"
 #include "listing/page_header.h"
@@ -16,22 +20,23 @@ namespace {
 constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
 constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
 
-// The blanks `text` begins with; it holds a byte that is not a blank, and 8 bytes can be
-// read past it. Eight bytes at a time, as one word whose first non-blank byte is its
-// lowest nonzero byte after an XOR with blanks: no branch at each blank.
+// The blanks `text` begins with; it holds a byte that is not a blank, and 16 bytes can be
+// read past it. Sixteen bytes at a time, one compare and a count of trailing ones: no
+// branch at each blank (C indentation by blanks is seldom deeper than 16).
 std::size_t LeadingBlanks(const char* text) {
   std::size_t count = 0;
-  if constexpr (std::endian::native != std::endian::little) {
-    while (text[count] == ' ') ++count;
-    return count;
-  }
+#if defined(__SSE2__)
   for (;;) {
-    std::uint64_t word;
-    std::memcpy(&word, text + count, sizeof word);
-    word ^= 0x2020202020202020;
-    if (word != 0) return count + static_cast<std::size_t>(std::countr_zero(word)) / 8;
-    count += 8;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + count));
+    const unsigned blanks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+    if (blanks != 0xFFFF) return count + static_cast<std::size_t>(std::countr_one(blanks));
+    count += 16;
   }
+#else
+  while (text[count] == ' ') ++count;
+  return count;
+#endif
 }
 
 // Whether the `size` bytes at `text` are all below 128; 8 bytes can be read past them.
