@@ -33,7 +33,7 @@ START_TARGET = 1.6
 def run_once(argv, env=None):
     start = time.perf_counter()
     subprocess.run(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   check=True)
+                   stderr=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 
 
@@ -41,7 +41,8 @@ def run_piped(argv, env=None, wrap=()):
     """Runs `argv | cat`, the whole pipeline timed; returns (seconds, stderr of argv)."""
     start = time.perf_counter()
     first = subprocess.Popen(list(wrap) + argv, env=env, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE if wrap else None)
+                             stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE if wrap else subprocess.DEVNULL)
     second = subprocess.Popen(["cat"], stdin=first.stdout, stdout=subprocess.DEVNULL)
     first.stdout.close()
     err = first.stderr.read().decode() if wrap else ""
@@ -62,18 +63,6 @@ def peak_kib(argv, env=None, piped=False):
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
                             check=True)
     return peak_of(result.stderr)
-
-
-def printer_on_stdout(tav_lst, one_line):
-    """The TAV_LST_PRN value that puts the listing on standard output: "-" where the build
-    knows it, /dev/stdout before."""
-    with tempfile.TemporaryDirectory() as cwd:
-        result = subprocess.run([tav_lst, one_line, "/P"], cwd=cwd, stdin=subprocess.DEVNULL,
-                                env=dict(os.environ, TAV_LST_PRN="-"), capture_output=True)
-        if result.returncode == 0 and not os.path.exists(os.path.join(cwd, "-")) and \
-                b"HELLO" in result.stdout:
-            return "-"
-    return "/dev/stdout"
 
 
 def measure_input(tav_lst, path, runs, to_pipe, verdicts):
@@ -127,7 +116,7 @@ def measure_input(tav_lst, path, runs, to_pipe, verdicts):
 
 
 def main():
-    tav_lst, input_dir = sys.argv[1], sys.argv[2]
+    tav_lst, input_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 11
     env = dict(os.environ, TAV_LST_PRN="/dev/null")
     inputs = ["basic_lf.bas", "c_lf.c", "basic_crlf.bas"]
@@ -138,7 +127,7 @@ def main():
         one_line = os.path.join(scratch, "ONE.BAS")
         with open(one_line, "wb") as f:
             f.write(b"10 PRINT \"HELLO\"\n")
-        to_pipe = printer_on_stdout(tav_lst, one_line)
+        to_pipe = "-"  # the printer on standard output
         print("Medians of %d runs, whole process; output to /dev/null, and into a pipe with "
               "TAV_LST_PRN=%s. Ratio = median of the ratios to cat -n (cat -n | cat for a "
               "pipe) within each round." % (runs, to_pipe))
