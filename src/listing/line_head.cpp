@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "listing/numeric_field.h"
+#include "platform/text_room.h"
 
 namespace tav {
 namespace {
@@ -23,6 +24,9 @@ LineHead::LineHead(int leftMargin, bool showNumbers)
       continued_(margin_, ' '),
       numbered_(margin_ + kWidestPrefix, ' ') {
   if (showNumbers) continued_ += kContinuation;
+  // Both heads are copied in whole 64-byte moves (OutputChannel::CopyLine<true>).
+  continued_.reserve(continued_.size() + kTextRoom);
+  numbered_.reserve(numbered_.size() + kTextRoom);
   fieldStart_ =
       numbered_.data() + numbered_.size() - kSeparator.size() - kLevelColumns - 1 - kLineColumns;
   lastDigit_ = fieldStart_ + kLineColumns - 1;

@@ -13,7 +13,8 @@ namespace tav {
 // source line or "       +: " for a continuation (or nothing more when lines are not
 // numbered). Source lines are numbered one after the other, so after each numbered head
 // the number is counted up in place, ready for the next line; only a number that does
-// not follow the last one is formatted again.
+// not follow the last one is formatted again. Both heads have kTextRoom readable bytes
+// after them.
 class LineHead {
  public:
   LineHead(int leftMargin, bool showNumbers);

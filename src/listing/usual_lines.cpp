@@ -92,7 +92,7 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   // when the buffer is full.
   auto put = [&](std::string_view head, std::size_t blanks, std::string_view text) {
     if (OutputChannel::LineFits(to, limit, head.size(), blanks, text.size())) [[likely]] {
-      to = output.CopyLine(to, head, blanks, text);
+      to = output.CopyLine<true>(to, head, blanks, text);  // LineHead's heads have the room
     } else {
       output.ReturnLent(to);
       output.WriteLine(head, blanks, text);

@@ -68,8 +68,15 @@ class OutputChannel {
   }
   // WriteLine's copy at `to`, where LineFits; returns where the next byte goes. The parts
   // are copied from one cursor, the text in whole moves of kTextRoom bytes.
+  // `headRoom`: the head too has kTextRoom readable bytes after it, and a head of up to
+  // that size is one 64-byte move (the lean loop's heads, from LineHead, have the room).
+  template <bool headRoom = false>
   char* CopyLine(char* to, std::string_view head, std::size_t blanks, std::string_view text) const {
-    CopySmall(to, head.data(), head.size());
+    if (headRoom && head.size() <= kTextRoom) {
+      Move64(to, head.data());
+    } else {
+      CopySmall(to, head.data(), head.size());
+    }
     to += head.size();
     std::memset(to, ' ', kBlankRun);
     to += blanks;
