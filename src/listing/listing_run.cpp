@@ -9,6 +9,7 @@
 #include "listing/source_reader.h"
 #include "listing/text_encoding.h"
 #include "listing/usual_lines.h"
+#include "platform/control_bytes.h"
 #include "platform/failure.h"
 
 namespace tav {
@@ -51,6 +52,9 @@ void RunListing(std::string_view fileName, std::string_view openName,
       settings.outputDevice, settings.ToScreen() ? kScreenWidth : settings.lineWidth, fileName,
       *input);
 
+  // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the
+  // file name in its page headers.
+  if (state.headerText.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();
   ListingContext context(settings, state, *output, services.console);
   SourceReader reader(*input);
   LineText& text = state.currentText;

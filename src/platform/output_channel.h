@@ -111,6 +111,10 @@ class OutputChannel {
   // Tells the channel the listing's encoding (kSingleByte until told), before the first
   // Flush; only a channel that converts text needs it.
   virtual void SetTextEncoding(TextEncoding) {}
+  // The engine's word that nothing it writes holds Ctrl-Z (26): a file ends at its first
+  // Ctrl-Z, so only a page header's file name could bring one, and the engine gives its word
+  // only when the name holds none. A channel that drops Ctrl-Z may then skip looking.
+  virtual void PromiseNoCtrlZ() {}
   // Finishes the listing (flushes, completes a print job). A channel destroyed without
   // Close, as on a failure stop, keeps what it already delivered and cancels what it can.
   virtual void Close() = 0;

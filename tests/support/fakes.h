@@ -18,8 +18,12 @@ namespace tav::testing {
 // tests see exactly what the engine asked for.
 class CollectingChannel final : public OutputChannel {
  public:
-  explicit CollectingChannel(std::string& bytes, TextEncoding* encoding = nullptr)
-      : bytes_(bytes), encoding_(encoding) {}
+  explicit CollectingChannel(std::string& bytes, TextEncoding* encoding = nullptr,
+                             bool* noCtrlZ = nullptr)
+      : bytes_(bytes), encoding_(encoding), noCtrlZ_(noCtrlZ) {}
+  void PromiseNoCtrlZ() override {
+    if (noCtrlZ_ != nullptr) *noCtrlZ_ = true;
+  }
   void Put(std::string_view text) override { bytes_.append(text); }
   void SetTextEncoding(TextEncoding encoding) override {
     if (encoding_ != nullptr) *encoding_ = encoding;
@@ -31,6 +35,7 @@ class CollectingChannel final : public OutputChannel {
  private:
   std::string& bytes_;
   TextEncoding* encoding_;
+  bool* noCtrlZ_;
 };
 
 // Collects the listing as CollectingChannel does, but lends the engine a buffer of
@@ -162,6 +167,7 @@ class MemoryDevices final : public Devices {
   std::string openedDevice;
   int openedWidth = 0;
   TextEncoding encoding = TextEncoding::kSingleByte;  // as the engine told the channel
+  bool noCtrlZPromised = false;                       // PromiseNoCtrlZ was called
 
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override {
     auto it = files.find(std::string(name));
@@ -173,7 +179,7 @@ class MemoryDevices final : public Devices {
     openedDevice = std::string(device);
     openedWidth = width;
     if (lentBuffer != 0) return std::make_unique<LendingChannel>(listing, lentBuffer);
-    return std::make_unique<CollectingChannel>(listing, &encoding);
+    return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised);
   }
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "support/fakes.h"
 
 namespace tav::testing {
@@ -293,6 +297,23 @@ TEST(ListingRunTest, ProgressShowsOnTheConsoleScreenWhilePrinting) {
             "T  12-22-1991 09:05:07\n"
             "    1<at 7,3>    1<at 7,3>    2<at 7,3>"
             "Print of file T is complete.\n");
+}
+
+// A file ends at its first Ctrl-Z, so the engine tells the channel that the listing holds
+// none, and the printer need not look; unless the file name, shown in every page header,
+// holds one.
+TEST(ListingRunTest, PromisesNoCtrlZUnlessTheFileNameHoldsOne) {
+  for (const auto& [name, promised] :
+       std::vector<std::pair<std::string, bool>>{{"TEST.BAS", true}, {"TE\x1aST.BAS", false}}) {
+    FakePlatform platform;
+    platform.devices.files["test.bas"] = "10 A\x1a 20 B\n";
+    ListingState state;
+    ListingServices services{platform.console, platform.clock, platform.devices};
+    RunListing(name, "test.bas", Printer(), state, services);
+    EXPECT_EQ(platform.devices.noCtrlZPromised, promised) << name;
+    EXPECT_EQ(platform.devices.listing.find("\x1a", platform.devices.listing.find("10 A")),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ class PrinterChannel : public OutputChannel {
   // The usual block; a pipe gets the size that matches it (TunePipeForWriting).
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
+  void PromiseNoCtrlZ() final { noCtrlZ_ = true; }
+
   void Flush() final {
     std::string_view block = TakeBlock();
     if (!block.empty()) Deliver(block);
@@ -39,8 +41,11 @@ class PrinterChannel : public OutputChannel {
   std::string_view TakeBlock() {
     char* begin = block_.get();
     char* end = BufferNext();
-    if (void* z = std::memchr(begin, kCtrlZ, static_cast<std::size_t>(end - begin))) {
-      end = std::remove(static_cast<char*>(z), end, kCtrlZ);
+    // Skipped on the engine's word (PromiseNoCtrlZ): a search through every listing byte.
+    if (!noCtrlZ_) {
+      if (void* z = std::memchr(begin, kCtrlZ, static_cast<std::size_t>(end - begin))) {
+        end = std::remove(static_cast<char*>(z), end, kCtrlZ);
+      }
     }
     SetBufferNext(begin);
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
@@ -65,6 +70,7 @@ class PrinterChannel : public OutputChannel {
   }
   void PutLineEnd() final { Put("\r\n"); }
 
+  bool noCtrlZ_ = false;
   std::size_t blockSize_;
   std::unique_ptr<char[]> block_;
 };
