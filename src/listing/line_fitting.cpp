@@ -286,6 +286,11 @@ CharClasses::CharClasses(const ListingSettings& settings) {
   for (char c : settings.breakBeforeChars) flags_[Index(c)] |= kBefore | kIndent;
   flags_[Index('\'')] |= kIndent;
   flags_[Index(' ')] |= kIndent | kSpace;
+  for (std::size_t c = 0; c < flags_.size(); ++c) {
+    const char byte = static_cast<char>(c);
+    looks_[c] = static_cast<std::uint8_t>((Breaks(byte) ? kLookBreaks : 0) |
+                                          (CutsAfter(byte) ? kLookCutsAfter : 0));
+  }
 }
 
 void SplitSegment(ListingContext& context, std::string_view head) {

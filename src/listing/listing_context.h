@@ -25,11 +25,16 @@ class CharClasses {
   bool Indentation(char c) const { return flags_[Index(c)] & kIndent; }
   // A break may fall at `c`: a space, a break-after or a break-before character.
   bool Breaks(char c) const { return flags_[Index(c)] & (kSpace | kAfter | kBefore); }
+  // For the backward search, one byte: kLookBreaks when a break may fall at `c`, and
+  // with it kLookCutsAfter when the cut falls after it (bit 0 then shifted as the break).
+  enum : std::uint8_t { kLookBreaks = 1, kLookCutsAfter = 2 };
+  std::uint8_t SearchLook(char c) const { return looks_[Index(c)]; }
 
  private:
   enum : std::uint8_t { kAfter = 1, kBefore = 2, kIndent = 4, kSpace = 8 };
   static std::size_t Index(char c) { return static_cast<unsigned char>(c); }
   std::array<std::uint8_t, 256> flags_{};
+  std::array<std::uint8_t, 256> looks_{};
 };
 
 struct ListingContext {

@@ -95,14 +95,20 @@ inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& class
     const char* rest = text.rest;
     auto at = [&](std::int64_t position) { return rest[position - indent - 1]; };
     // Eight positions at a time while all lie above the bound: a break is seldom further
-    // back, and one look at eight costs no guess at where it stops.
+    // back, and one look at eight costs no guess at where it stops. The eight lookups make
+    // one word of a byte each, which also tells on which side of the break the cut falls,
+    // so the cut waits for no further load of the text and the table.
     bool found = false;
+    bool cutsAfter = false;
     while (k - 7 >= lowest) {
       const char* c = rest + (k - indent - 1);
-      unsigned breaks = 0;
-      for (int i = 0; i < 8; ++i) breaks |= unsigned{classes.Breaks(c[-i])} << i;
-      if (breaks != 0) {
-        k -= std::countr_zero(breaks);
+      std::uint64_t looks = 0;
+      for (int i = 0; i < 8; ++i) looks |= std::uint64_t{classes.SearchLook(c[-i])} << (8 * i);
+      if (const std::uint64_t breaks = looks & CharClasses::kLookBreaks * 0x0101010101010101u;
+          breaks != 0) {
+        const int bit = std::countr_zero(breaks);
+        k -= bit / 8;
+        cutsAfter = (looks >> bit & CharClasses::kLookCutsAfter) != 0;
         found = true;
         break;
       }
@@ -110,8 +116,9 @@ inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& class
     }
     if (!found) {
       while (k >= lowest && !classes.Breaks(at(k))) --k;
+      cutsAfter = k >= lowest && classes.CutsAfter(at(k));
     }
-    if (k >= lowest) cutPosition = k - (classes.CutsAfter(at(k)) ? 0 : 1);
+    if (k >= lowest) cutPosition = k - (cutsAfter ? 0 : 1);
     // Then a blank of the leading blanks, if the run leaves one.
     if (k < lowest && k >= runEnd) cutPosition = k;
   }

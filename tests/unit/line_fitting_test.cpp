@@ -50,6 +50,25 @@ TEST(LineFittingTest, FindsTheOneBlankAtEveryDistanceBackFromTheWidth) {
   }
 }
 
+TEST(LineFittingTest, FindsTheOneBreakCharacterAtEveryDistanceBackFromTheWidth) {
+  // The looks that find the break also tell the side of the cut: after a break-after
+  // character, before a break-before one, at every distance back.
+  for (const auto& [mark, cutsAfter] : {std::pair{',', true}, std::pair{'(', false}}) {
+    for (int indent : {0, 12}) {
+      for (int at = 70; at > indent + 1; --at) {
+        SCOPED_TRACE(std::string("'") + mark + "' at " + std::to_string(at) + ", indent " +
+                     std::to_string(indent));
+        std::string text = std::string(indent, ' ') + std::string(100 - indent, 'X');
+        text[at - 1] = mark;
+        EngineHarness h;
+        auto segments = Segments(h, text);
+        ASSERT_GE(segments.size(), 2u);
+        EXPECT_EQ(segments[0], text.substr(0, cutsAfter ? at : at - 1));
+      }
+    }
+  }
+}
+
 TEST(LineFittingTest, BreakBeforeCharacterStartsTheIndentedContinuation) {
   // Four blanks of indentation; the only delimiter among columns 61 to 70 is "(" at 66.
   std::string text = "    " + std::string(86, 'B');
