@@ -289,7 +289,8 @@ CharClasses::CharClasses(const ListingSettings& settings) {
   for (std::size_t c = 0; c < flags_.size(); ++c) {
     const char byte = static_cast<char>(c);
     looks_[c] = static_cast<std::uint8_t>((Breaks(byte) ? kLookBreaks : 0) |
-                                          (CutsAfter(byte) ? kLookCutsAfter : 0));
+                                          (CutsAfter(byte) ? kLookCutsAfter : 0) |
+                                          (Indentation(byte) ? kLookIndentation : 0));
   }
 }
 

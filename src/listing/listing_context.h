@@ -25,9 +25,10 @@ class CharClasses {
   bool Indentation(char c) const { return flags_[Index(c)] & kIndent; }
   // A break may fall at `c`: a space, a break-after or a break-before character.
   bool Breaks(char c) const { return flags_[Index(c)] & (kSpace | kAfter | kBefore); }
-  // For the backward search, one byte: kLookBreaks when a break may fall at `c`, and
-  // with it kLookCutsAfter when the cut falls after it (bit 0 then shifted as the break).
-  enum : std::uint8_t { kLookBreaks = 1, kLookCutsAfter = 2 };
+  // The split's one lookup of `c`, a byte of bits: kLookBreaks (Breaks), kLookCutsAfter
+  // (CutsAfter), kLookIndentation (Indentation). Lookups of several bytes make one word of
+  // a byte each, whose bits a count of zeros finds with no branch at each byte.
+  enum : std::uint8_t { kLookBreaks = 1, kLookCutsAfter = 2, kLookIndentation = 4 };
   std::uint8_t SearchLook(char c) const { return looks_[Index(c)]; }
 
  private:

@@ -50,14 +50,18 @@ inline std::int64_t RunEnd(const SplitText& text, const CharClasses& classes,
   const std::int64_t indent = static_cast<std::int64_t>(text.indent);
   if (indent + 1 >= lineWidth) return lineWidth;
   const std::int64_t limit = std::min(static_cast<std::int64_t>(text.size), lineWidth - 1 - indent);
-  // Four bytes at a time, the run a count of trailing ones: the run is short (four did
-  // better than eight and than one), and one look costs no branch at each byte. Bytes past
+  // Four bytes at a time, the run a count of trailing zeros of the bytes that are no
+  // indentation: the run is short (four did better than eight and than one), and one look
+  // costs no branch at each byte. Bytes past
   // the text (it has kTextRoom after it) only ever lengthen a run that `limit` cuts.
   std::int64_t i = 0;
   while (i < limit) {
-    unsigned run = 0;
-    for (int j = 0; j < 4; ++j) run |= unsigned{classes.Indentation(text.rest[i + j])} << j;
-    const int ones = std::countr_one(run);
+    std::uint32_t looks = 0;
+    for (int j = 0; j < 4; ++j) {
+      looks |= std::uint32_t{classes.SearchLook(text.rest[i + j])} << (8 * j);
+    }
+    const std::uint32_t others = ~looks & CharClasses::kLookIndentation * 0x01010101u;
+    const int ones = std::countr_zero(others) / 8;
     i += ones;
     if (ones < 4) break;
   }
