@@ -16,12 +16,6 @@ namespace {
 // Blanks for a tab are stored this many at a time.
 constexpr std::size_t kBlankMove = 16;
 
-// The blanks of the tab at offset `at` of a line of `size` bytes: tabWidth, except for
-// one in the last position that is not also the first, which is dropped.
-std::size_t BlanksOfTab(std::size_t at, std::size_t size, std::size_t tabWidth) {
-  return at == 0 || at + 1 != size ? tabWidth : 0;
-}
-
 // The running line number on the console while printing, overwriting itself.
 void ShowProgress(ListingContext& context) {
   Console& console = context.console;
@@ -109,35 +103,6 @@ void ExpandTabs(ListingContext& context) {
   } else {
     text.Continue(expanded.indent, static_cast<std::size_t>(expanded.rest - line.data()) + 1);
   }
-}
-
-SplitText ExpandMarkedTabsOf(std::string_view line, std::uint64_t tabMask, std::size_t tabWidth,
-                             std::string& out) {
-  // The leading blanks and tabs: the indentation count.
-  std::size_t run = 0;
-  std::size_t indent = 0;
-  for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
-    indent += line[run] == ' ' ? 1 : BlanksOfTab(run, line.size(), tabWidth);
-  }
-  std::uint64_t tabs = run < 64 ? tabMask & (~std::uint64_t{0} << run) : 0;
-  if (tabs == 0) return {indent, line.data() + run, line.size() - run};
-  // Each piece up to a tab is one 64-byte move (the line has the room after it), its
-  // blanks one 16-byte store; `out` has room for the widest expansion of 63 bytes.
-  constexpr std::size_t kMost = 64 * (kWidestMarkedTab + 1) + kTextRoom;
-  if (out.size() < kMost) out.resize(kMost);
-  char* to = out.data();
-  std::size_t from = run;
-  for (; tabs != 0; tabs &= tabs - 1) {
-    const std::size_t tab = static_cast<std::size_t>(std::countr_zero(tabs));
-    Move64(to, line.data() + from);
-    to += tab - from;
-    std::memset(to, ' ', kWidestMarkedTab);
-    to += BlanksOfTab(tab, line.size(), tabWidth);
-    from = tab + 1;
-  }
-  Move64(to, line.data() + from);
-  to += line.size() - from;
-  return {indent, out.data(), static_cast<std::size_t>(to - out.data())};
 }
 
 SplitText ExpandTabsOf(std::string_view line, std::size_t tabWidth, std::string& out) {

@@ -1,12 +1,16 @@
 // One source line printed as one or more listing lines (segments).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "listing/line_fitting.h"
 #include "listing/listing_context.h"
+#include "platform/control_bytes.h"
+#include "platform/text_room.h"
 
 namespace tav {
 
@@ -23,10 +27,44 @@ void ExpandTabs(ListingContext& context);
 // count, and a rest that holds tabs is expanded into `out` (made large enough, with
 // kTextRoom after the text), which the result then refers to.
 SplitText ExpandTabsOf(std::string_view line, std::size_t tabWidth, std::string& out);
+inline constexpr std::size_t kWidestMarkedTab = 16;
+
+// The blanks of the tab at offset `at` of a line of `size` bytes: tabWidth, except for
+// one in the last position that is not also the first, which is dropped.
+inline std::size_t BlanksOfTab(std::size_t at, std::size_t size, std::size_t tabWidth) {
+  return at == 0 || at + 1 != size ? tabWidth : 0;
+}
+
 // The same for a line of up to 63 bytes whose tabs are the bits of `tabMask`, with kTextRoom
 // readable after it, for a tab width of up to 16: by fixed-size moves, from tab to tab.
-SplitText ExpandMarkedTabsOf(std::string_view line, std::uint64_t tabMask, std::size_t tabWidth,
-                             std::string& out);
-inline constexpr std::size_t kWidestMarkedTab = 16;
+// Inline, so that the lean loop for usual lines keeps its locals in registers around it.
+inline SplitText ExpandMarkedTabsOf(std::string_view line, std::uint64_t tabMask,
+                                    std::size_t tabWidth, std::string& out) {
+  // The leading blanks and tabs: the indentation count.
+  std::size_t run = 0;
+  std::size_t indent = 0;
+  for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
+    indent += line[run] == ' ' ? 1 : BlanksOfTab(run, line.size(), tabWidth);
+  }
+  std::uint64_t tabs = run < 64 ? tabMask & (~std::uint64_t{0} << run) : 0;
+  if (tabs == 0) return {indent, line.data() + run, line.size() - run};
+  // Each piece up to a tab is one 64-byte move (the line has the room after it), its
+  // blanks one 16-byte store; `out` has room for the widest expansion of 63 bytes.
+  constexpr std::size_t kMost = 64 * (kWidestMarkedTab + 1) + kTextRoom;
+  if (out.size() < kMost) out.resize(kMost);
+  char* to = out.data();
+  std::size_t from = run;
+  for (; tabs != 0; tabs &= tabs - 1) {
+    const std::size_t tab = static_cast<std::size_t>(std::countr_zero(tabs));
+    Move64(to, line.data() + from);
+    to += tab - from;
+    std::memset(to, ' ', kWidestMarkedTab);
+    to += BlanksOfTab(tab, line.size(), tabWidth);
+    from = tab + 1;
+  }
+  Move64(to, line.data() + from);
+  to += line.size() - from;
+  return {indent, out.data(), static_cast<std::size_t>(to - out.data())};
+}
 
 }  // namespace tav
