@@ -149,9 +149,8 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
     // The first listing line has the number head, a long line's others the continuation.
     const std::string_view firstHead =
         numbered ? lineHead.Numbered(lineNumber, levelNumber) : lineHead.Continued();
-    for (bool first = true;; first = false) {
+    for (std::string_view head = firstHead;; head = lineHead.Continued()) {
       countOnPage();
-      const std::string_view head = first ? firstHead : lineHead.Continued();
       bool done = true;
       if (static_cast<std::int64_t>(text.Length()) < availableWidth) [[likely]] {
         put(head, text.indent, std::string_view(text.rest, text.size));
@@ -162,10 +161,12 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
         text = split.next;
         done = text.Length() == 0;
       }
-      // Counted up once the head is copied, ready for the next line.
-      if (first && numbered) lineHead.CountUp();
       if (done) break;
     }
+    // Counted up once the head is copied, ready for the next line; after the line's last
+    // segment, so that no branch asks which segment is the first (the continuation head
+    // is a head of its own).
+    if (numbered) lineHead.CountUp();
     return true;
   });
 
