@@ -13,9 +13,6 @@
 namespace tav {
 namespace {
 
-// Blanks for a tab are stored this many at a time.
-constexpr std::size_t kBlankMove = 16;
-
 // The running line number on the console while printing, overwriting itself.
 void ShowProgress(ListingContext& context) {
   Console& console = context.console;
@@ -52,27 +49,14 @@ void HandleFormFeed(ListingState& state) {
 }
 
 // A short line with its tabs marked by the reader, expanded into the scratch text by
-// fixed-size moves: every piece of the line is at most 64 bytes and has kTextRoom after
-// it, and the scratch text has room to be written that far past.
+// fixed-size moves.
 void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
   LineText& text = context.state.currentText;
   const std::string_view line = text.Rest();
   std::string& out = context.scratch;
-  constexpr std::size_t kMost = 64 * (kBlankMove + 1) + kTextRoom;
-  if (out.size() < kMost) out.resize(kMost);
-  char* to = out.data();
-  std::size_t from = 0;
-  for (std::uint64_t tabs = context.textHints.tabMask; tabs != 0; tabs &= tabs - 1) {
-    const std::size_t tab = static_cast<std::size_t>(std::countr_zero(tabs));
-    Move64(to, line.data() + from);
-    to += tab - from;
-    std::memset(to, ' ', kBlankMove);
-    to += BlanksOfTab(tab, line.size(), tabWidth);
-    from = tab + 1;
-  }
-  Move64(to, line.data() + from);
-  to += line.size() - from;
-  text.Refer(std::string_view(out.data(), static_cast<std::size_t>(to - out.data())),
+  if (out.size() < kMarkedTabsRoom) out.resize(kMarkedTabsRoom);
+  char* end = MoveMarkedTabs(out.data(), line, context.textHints.tabMask, 0, tabWidth);
+  text.Refer(std::string_view(out.data(), static_cast<std::size_t>(end - out.data())),
              out.data() + out.size());
 }
 
@@ -91,7 +75,7 @@ void ExpandTabs(ListingContext& context) {
     text.Continue(indent, run + 1);
     return;
   }
-  if (context.textHints.tabsMarked && tabWidth <= kBlankMove) {
+  if (context.textHints.tabsMarked && tabWidth <= kWidestMarkedTab) {
     ExpandMarkedTabs(context, tabWidth);
     return;
   }

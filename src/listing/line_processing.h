@@ -35,25 +35,13 @@ inline std::size_t BlanksOfTab(std::size_t at, std::size_t size, std::size_t tab
   return at == 0 || at + 1 != size ? tabWidth : 0;
 }
 
-// The same for a line of up to 63 bytes whose tabs are the bits of `tabMask`, with kTextRoom
-// readable after it, for a tab width of up to 16: by fixed-size moves, from tab to tab.
-// Inline, so that the lean loop for usual lines keeps its locals in registers around it.
-inline SplitText ExpandMarkedTabsOf(std::string_view line, std::uint64_t tabMask,
-                                    std::size_t tabWidth, std::string& out) {
-  // The leading blanks and tabs: the indentation count.
-  std::size_t run = 0;
-  std::size_t indent = 0;
-  for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
-    indent += line[run] == ' ' ? 1 : BlanksOfTab(run, line.size(), tabWidth);
-  }
-  std::uint64_t tabs = run < 64 ? tabMask & (~std::uint64_t{0} << run) : 0;
-  if (tabs == 0) return {indent, line.data() + run, line.size() - run};
-  // Each piece up to a tab is one 64-byte move (the line has the room after it), its
-  // blanks one 16-byte store; `out` has room for the widest expansion of 63 bytes.
-  constexpr std::size_t kMost = 64 * (kWidestMarkedTab + 1) + kTextRoom;
-  if (out.size() < kMost) out.resize(kMost);
-  char* to = out.data();
-  std::size_t from = run;
+// Writes `line` from offset `from` on into `to` with the tabs that are the bits of `tabs`
+// expanded; returns the end of what it wrote. Each piece up to a tab is one 64-byte move
+// (the line has kTextRoom after it), its blanks one 16-byte store, so `to` needs room for
+// 64 * (kWidestMarkedTab + 1) + kTextRoom bytes. For a line of up to 63 bytes and a tab
+// width of up to kWidestMarkedTab.
+inline char* MoveMarkedTabs(char* to, std::string_view line, std::uint64_t tabs, std::size_t from,
+                            std::size_t tabWidth) {
   for (; tabs != 0; tabs &= tabs - 1) {
     const std::size_t tab = static_cast<std::size_t>(std::countr_zero(tabs));
     Move64(to, line.data() + from);
@@ -63,8 +51,27 @@ inline SplitText ExpandMarkedTabsOf(std::string_view line, std::uint64_t tabMask
     from = tab + 1;
   }
   Move64(to, line.data() + from);
-  to += line.size() - from;
-  return {indent, out.data(), static_cast<std::size_t>(to - out.data())};
+  return to + (line.size() - from);
+}
+inline constexpr std::size_t kMarkedTabsRoom = 64 * (kWidestMarkedTab + 1) + kTextRoom;
+
+// ExpandTabsOf for a line of up to 63 bytes whose tabs are the bits of `tabMask`, with
+// kTextRoom readable after it, for a tab width of up to 16: by fixed-size moves, from tab
+// to tab. Inline, so that the lean loop for usual lines keeps its locals in registers
+// around it.
+inline SplitText ExpandMarkedTabsOf(std::string_view line, std::uint64_t tabMask,
+                                    std::size_t tabWidth, std::string& out) {
+  // The leading blanks and tabs: the indentation count.
+  std::size_t run = 0;
+  std::size_t indent = 0;
+  for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
+    indent += line[run] == ' ' ? 1 : BlanksOfTab(run, line.size(), tabWidth);
+  }
+  const std::uint64_t tabs = run < 64 ? tabMask & (~std::uint64_t{0} << run) : 0;
+  if (tabs == 0) return {indent, line.data() + run, line.size() - run};
+  if (out.size() < kMarkedTabsRoom) out.resize(kMarkedTabsRoom);
+  char* end = MoveMarkedTabs(out.data(), line, tabs, run, tabWidth);
+  return {indent, out.data(), static_cast<std::size_t>(end - out.data())};
 }
 
 }  // namespace tav
