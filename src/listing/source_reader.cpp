@@ -26,10 +26,13 @@ static_assert(kBlockSize >= kEncodingSampleSize);
 
 using Marks = SourceReader::Marks;
 
-// The marks of the 64 bytes at `p`.
-#if defined(__SSE2__)
-Marks MarkWord(const char* p) {
+// The marks of the 64 bytes at `p`; with `kHigh` (a UTF-8 file), in the same pass, `high`
+// gets bit i set when byte i is 128 or more.
+template <bool kHigh>
+Marks MarkWordOf(const char* p, std::uint64_t* high) {
   Marks marks;
+  if constexpr (kHigh) *high = 0;
+#if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
     // Unsigned "below 32": the byte is its minimum with 31.
@@ -38,47 +41,27 @@ Marks MarkWord(const char* p) {
     const int shift = 16 * part;
     marks.control |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(control))} << shift;
     marks.tab |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(tab))} << shift;
+    if constexpr (kHigh) {
+      *high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << shift;
+    }
   }
-  return marks;
-}
 #else
-Marks MarkWord(const char* p) {
-  Marks marks;
   for (std::size_t i = 0; i < kWordBits; ++i) {
     const unsigned char c = static_cast<unsigned char>(p[i]);
     marks.control |= std::uint64_t{c < 32} << i;
     marks.tab |= std::uint64_t{c == kTab} << i;
+    if constexpr (kHigh) *high |= std::uint64_t{c >= 128} << i;
   }
+#endif
   return marks;
 }
-#endif
 
-// MarkWord for a UTF-8 file, in the same pass: `high` gets bit i set when byte i of the
-// 64 at `p` is 128 or more.
-#if defined(__SSE2__)
-Marks MarkWordAndHigh(const char* p, std::uint64_t& high) {
-  Marks marks;
-  high = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(31)), bytes);
-    const __m128i tab = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kTab));
-    const int shift = 16 * part;
-    marks.control |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(control))} << shift;
-    marks.tab |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(tab))} << shift;
-    high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << shift;
-  }
-  return marks;
+Marks MarkWord(const char* p) {
+  return MarkWordOf<false>(p, nullptr);
 }
-#else
 Marks MarkWordAndHigh(const char* p, std::uint64_t& high) {
-  high = 0;
-  for (std::size_t i = 0; i < kWordBits; ++i) {
-    high |= std::uint64_t{static_cast<unsigned char>(p[i]) >= 128} << i;
-  }
-  return MarkWord(p);
+  return MarkWordOf<true>(p, &high);
 }
-#endif
 
 void CheckLineLength(std::size_t length) {
   if (length > SourceReader::kLongestLine) {
