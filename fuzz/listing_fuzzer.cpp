@@ -560,22 +560,9 @@ class SegmentChecker {
       // The indentation run, and the drop of a run that leaves no room.
       std::int64_t runEnd = 1;
       for (;;) {
-        runEnd = 1;
-        if (s.autoIndent) {
-          while (runEnd <= static_cast<std::int64_t>(r.size()) &&
-                 model_.Indent(r.At(static_cast<std::size_t>(runEnd - 1))) &&
-                 runEnd < s.lineWidth) {
-            ++runEnd;
-          }
-        }
+        runEnd = s.autoIndent ? IndentRunEnd(r) : 1;
         if (available > runEnd) break;
-        for (std::int64_t k = 0; k < runEnd - 1; ++k) {
-          int from = r.Origin(static_cast<std::size_t>(k));
-          if (from != kSynthetic && r.At(static_cast<std::size_t>(k)) != ' ') {
-            model_.dropped.push_back(from);
-          }
-        }
-        r.DropFront(static_cast<std::size_t>(runEnd - 1));
+        DropIndentRun(r, runEnd);
       }
       length = static_cast<std::int64_t>(r.size());
       const std::int64_t n = static_cast<std::int64_t>(printed.size());
@@ -600,6 +587,28 @@ class SegmentChecker {
     }
   }
 
+  // One past the indentation run at the front of `r` (1-based), kept below the line width.
+  std::int64_t IndentRunEnd(const Remaining& r) const {
+    std::int64_t runEnd = 1;
+    while (runEnd <= static_cast<std::int64_t>(r.size()) &&
+           model_.Indent(r.At(static_cast<std::size_t>(runEnd - 1))) &&
+           runEnd < model_.settings.lineWidth) {
+      ++runEnd;
+    }
+    return runEnd;
+  }
+
+  // A run that leaves no room is dropped: its characters from the source are noted.
+  void DropIndentRun(Remaining& r, std::int64_t runEnd) {
+    for (std::int64_t k = 0; k < runEnd - 1; ++k) {
+      int from = r.Origin(static_cast<std::size_t>(k));
+      if (from != kSynthetic && r.At(static_cast<std::size_t>(k)) != ' ') {
+        model_.dropped.push_back(from);
+      }
+    }
+    r.DropFront(static_cast<std::size_t>(runEnd - 1));
+  }
+
   // Piece for a UTF-8 file: the same rules by display columns, a cut only between
   // characters and never before a zero-width one.
   void PieceUtf8(std::int64_t number, Remaining r, bool& firstSegment) {
@@ -621,11 +630,7 @@ class SegmentChecker {
       for (;;) {
         runEnd = 1;
         if (s.autoIndent) {
-          while (runEnd <= static_cast<std::int64_t>(r.size()) &&
-                 model_.Indent(r.At(static_cast<std::size_t>(runEnd - 1))) &&
-                 runEnd < s.lineWidth) {
-            ++runEnd;
-          }
+          runEnd = IndentRunEnd(r);
           // The run's last character keeps the marks after it: it stays out of the run.
           if (runEnd > 1 && static_cast<std::size_t>(runEnd - 1) < r.size()) {
             std::string after = r.ToString().substr(static_cast<std::size_t>(runEnd - 1));
@@ -633,13 +638,7 @@ class SegmentChecker {
           }
         }
         if (available > runEnd) break;
-        for (std::int64_t k = 0; k < runEnd - 1; ++k) {
-          int from = r.Origin(static_cast<std::size_t>(k));
-          if (from != kSynthetic && r.At(static_cast<std::size_t>(k)) != ' ') {
-            model_.dropped.push_back(from);
-          }
-        }
-        r.DropFront(static_cast<std::size_t>(runEnd - 1));
+        DropIndentRun(r, runEnd);
       }
       text = r.ToString();
       layout = LayOut(text);
