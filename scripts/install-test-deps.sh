@@ -11,6 +11,9 @@ packages=(
   clang-14 libclang-rt-14-dev  # the fuzz target, sanitizers and the second compiler
   clang-format-14           # the format check
   cups-filters poppler-utils  # the text filter and PDF tools of the printing tests
+  cups-ipp-utils dbus-daemon  # a driverless IPP Everywhere printer (ippeveprinter) for tests
+  libcairo2-dev libpango1.0-dev libpaper-dev  # the pages drawn as PDF: surface, fonts, paper
+  fonts-dejavu-core fonts-noto-cjk  # the listing's monospaced font, and CJK for the tests
   groff-base man-db dpkg-dev file  # the manual page and the package
   time                      # peak memory in the benchmark
 )
