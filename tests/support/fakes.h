@@ -14,13 +14,13 @@
 
 namespace tav::testing {
 
-// Collects the listing's bytes; line ends are written as "\n" and Ctrl-Z is kept, so that
-// tests see exactly what the engine asked for.
+// Collects the listing's bytes; line ends are written as `lineEnd` ("\n" unless told) and
+// Ctrl-Z is kept, so that tests see exactly what the engine asked for.
 class CollectingChannel final : public OutputChannel {
  public:
   explicit CollectingChannel(std::string& bytes, TextEncoding* encoding = nullptr,
-                             bool* noCtrlZ = nullptr)
-      : bytes_(bytes), encoding_(encoding), noCtrlZ_(noCtrlZ) {}
+                             bool* noCtrlZ = nullptr, std::string_view lineEnd = "\n")
+      : bytes_(bytes), encoding_(encoding), noCtrlZ_(noCtrlZ), lineEndText_(lineEnd) {}
   void PromiseNoCtrlZ() override {
     if (noCtrlZ_ != nullptr) *noCtrlZ_ = true;
   }
@@ -28,7 +28,7 @@ class CollectingChannel final : public OutputChannel {
   void SetTextEncoding(TextEncoding encoding) override {
     if (encoding_ != nullptr) *encoding_ = encoding;
   }
-  void PutLineEnd() override { bytes_ += '\n'; }
+  void PutLineEnd() override { bytes_ += lineEndText_; }
   void Flush() override {}
   void Close() override { bytes_ += "<closed>"; }
 
@@ -36,6 +36,7 @@ class CollectingChannel final : public OutputChannel {
   std::string& bytes_;
   TextEncoding* encoding_;
   bool* noCtrlZ_;
+  std::string lineEndText_;
 };
 
 // Collects the listing as CollectingChannel does, but lends the engine a buffer of
@@ -43,9 +44,9 @@ class CollectingChannel final : public OutputChannel {
 // and the flush move its bytes on.
 class LendingChannel final : public OutputChannel {
  public:
-  LendingChannel(std::string& bytes, std::size_t size)
-      : bytes_(bytes), buffer_(std::make_unique<char[]>(size)), size_(size) {
-    SetBuffer(buffer_.get(), buffer_.get() + size_, "\n");
+  LendingChannel(std::string& bytes, std::size_t size, std::string_view lineEnd = "\n")
+      : bytes_(bytes), buffer_(std::make_unique<char[]>(size)), size_(size), lineEndText_(lineEnd) {
+    SetBuffer(buffer_.get(), buffer_.get() + size_, lineEndText_);
   }
   // Like the printer on a failure stop: what was listed still arrives.
   ~LendingChannel() override { Flush(); }
@@ -55,7 +56,7 @@ class LendingChannel final : public OutputChannel {
   }
   void PutLineEnd() override {
     Flush();
-    bytes_ += '\n';
+    bytes_ += lineEndText_;
   }
   void Flush() override {
     bytes_.append(buffer_.get(), static_cast<std::size_t>(BufferNext() - buffer_.get()));
@@ -70,6 +71,7 @@ class LendingChannel final : public OutputChannel {
   std::string& bytes_;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_;
+  std::string lineEndText_;
 };
 
 // Records console text; "\r" line ends become "\n", the pause shows as "<pause>".
@@ -163,6 +165,7 @@ class MemoryDevices final : public Devices {
   FileStamp stamp{12, 21, 1991, 17, 33, 0};
   std::size_t chunk = 1 << 16;  // how much each read returns
   std::size_t lentBuffer = 0;   // when not 0, the channel lends a buffer this large
+  std::string lineEnd = "\n";   // what the channel writes for a line end
   std::string listing;
   std::string openedDevice;
   int openedWidth = 0;
@@ -178,8 +181,8 @@ class MemoryDevices final : public Devices {
                                              const InputFile&) override {
     openedDevice = std::string(device);
     openedWidth = width;
-    if (lentBuffer != 0) return std::make_unique<LendingChannel>(listing, lentBuffer);
-    return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised);
+    if (lentBuffer != 0) return std::make_unique<LendingChannel>(listing, lentBuffer, lineEnd);
+    return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised, lineEnd);
   }
 };
 
