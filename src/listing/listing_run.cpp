@@ -15,8 +15,6 @@
 namespace tav {
 namespace {
 
-constexpr int kScreenWidth = 80;
-
 // An empty line is listed as one blank; the rest is room to read past it.
 constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
 constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
@@ -48,9 +46,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
 
   std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
   state.fileStamp = input->ReadFileStamp();
-  std::unique_ptr<OutputChannel> output = services.devices.OpenChannel(
-      settings.outputDevice, settings.ToScreen() ? kScreenWidth : settings.lineWidth, fileName,
-      *input);
+  std::unique_ptr<OutputChannel> output =
+      services.devices.OpenChannel(settings.outputDevice, settings.DeviceWidth(), fileName, *input);
 
   // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the
   // file name in its page headers.
@@ -85,7 +82,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     PrintSourceLine(context);
   }
 
-  if (settings.ToScreen()) services.console.PauseScreen();
+  if (output->IsScreen()) services.console.PauseScreen();
   output->Write("\f");
   output->EndLine();
   output->Flush();

@@ -115,6 +115,9 @@ class OutputChannel {
   // Ctrl-Z, so only a page header's file name could bring one, and the engine gives its word
   // only when the name holds none. A channel that drops Ctrl-Z may then skip looking.
   virtual void PromiseNoCtrlZ() {}
+  // Whether the listing shows on the screen, where it is read a page at a time: the engine
+  // then pauses before every page and at the end, and counts no lines on the console.
+  virtual bool IsScreen() const = 0;
   // Finishes the listing (flushes, completes a print job). A channel destroyed without
   // Close, as on a failure stop, keeps what it already delivered and cancels what it can.
   virtual void Close() = 0;

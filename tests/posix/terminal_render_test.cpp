@@ -266,6 +266,7 @@ class ModelChannel final : public OutputChannel {
   void PutLineEnd() override { model_.Put("\r"); }
   void Flush() override {}
   void Close() override {}
+  bool IsScreen() const override { return true; }
 
  private:
   ScreenModel& model_;
@@ -278,9 +279,9 @@ class ListingDevices final : public Devices {
   std::unique_ptr<InputFile> OpenInput(std::string_view) override {
     return std::make_unique<testing::MemoryInput>(file_, FileStamp{12, 21, 1991, 17, 33, 0}, 4096);
   }
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int, std::string_view,
+  std::unique_ptr<OutputChannel> OpenChannel(OutputDevice device, int, std::string_view,
                                              const InputFile&) override {
-    if (device == "SCRN:") return std::make_unique<ModelChannel>(model_);
+    if (device == OutputDevice::kScreen) return std::make_unique<ModelChannel>(model_);
     return std::make_unique<testing::CollectingChannel>(printed_);
   }
 
@@ -416,7 +417,7 @@ TEST(TerminalRenderTest, ProgressDisplayOverwritesItself) {
   std::string file;
   for (int i = 0; i < 3000; ++i) file += "10 REM LINE\r\n";
   ListingSettings printer;
-  printer.outputDevice = "PRN";
+  printer.outputDevice = OutputDevice::kPrinter;
   printer.lineWidth = 78;
   for (const TerminalSetup& setup : kSetups) {
     SCOPED_TRACE(SetupName(setup));
