@@ -16,6 +16,11 @@ struct WidthCase {
   int width;
 };
 
+// A row shows as its name, not as the bytes of the structure.
+void PrintTo(const WidthCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WidthTest : public ::testing::TestWithParam<WidthCase> {};
 
 TEST_P(WidthTest, DecodesAndMeasures) {
