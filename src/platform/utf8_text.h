@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace tav {
@@ -79,6 +80,25 @@ inline bool IsCutUtf8Sequence(std::string_view tail) {
   if (lead == 0xF0) whole[1] = '\x90';
   for (std::size_t i = 0; i < tail.size(); ++i) whole[i] = tail[i];
   return DecodeUtf8(std::string_view(whole, length), 0).Valid();
+}
+
+// Appends the UTF-8 sequence of `code` (up to U+10FFFF) to `out`.
+inline void AppendUtf8(char32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code >> 18);
+    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
 }
 
 // Whether `text` is UTF-8 beyond ASCII: every sequence whole and valid, at least one of
