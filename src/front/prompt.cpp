@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "platform/failure.h"
-#include "platform/utf8_text.h"
 #include "posix/io/run_signals.h"
 #include "posix/screen/locale_encoding.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {
