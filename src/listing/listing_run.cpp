@@ -61,8 +61,11 @@ void RunListing(std::string_view fileName, std::string_view openName,
   context.utf8 = reader.Utf8();
   // A UTF-8 file's text goes to the device as UTF-8. So does an ASCII file's (it reads
   // the same either way) when its name is UTF-8, so that the page header shows the name.
+  // A single-byte file's UTF-8 name is still shown as UTF-8 in its page headers.
   if (context.utf8 || (reader.SampleAscii() && IsUtf8Name(fileName))) {
     output->SetTextEncoding(TextEncoding::kUtf8);
+  } else if (IsUtf8Name(fileName)) {
+    context.utf8NameSize = fileName.size();
   }
   while (!reader.AtEnd()) {
     ++state.lineNumber;

@@ -105,6 +105,11 @@ class OutputChannel {
   std::string_view LineEnd() const { return std::string_view(lineEnd_, lineEndSize_); }
   void ReturnLent(char* next) { next_ = next; }
 
+  // Appends a file name that is UTF-8 while the listing is single bytes: a channel that
+  // shows characters (the screen, a text print job) shows the name's as they are, not as
+  // single bytes; the bytes written are the same.
+  virtual void WriteUtf8Name(std::string_view name) { Write(name); }
+
   // Pushes buffered bytes to the device, so that a device fault shows before the
   // listing is reported complete.
   virtual void Flush() = 0;

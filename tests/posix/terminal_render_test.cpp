@@ -567,8 +567,9 @@ TEST(TerminalRenderTest, TallerTerminalKeepsTheUserRowsAboveAndBelow) {
   EXPECT_EQ(emulator.Cursor().row, 27);
 }
 
-TEST(TerminalRenderTest, OtherEncodingsGetTheBytesWithControlsDefused) {
-  // Not UTF-8: each byte goes out as it is, except those a terminal would act on.
+TEST(TerminalRenderTest, OtherEncodingsGetAsciiAndQuestionMarks) {
+  // Not UTF-8 (an ASCII locale): ASCII goes out as it is, every other byte, and every byte a
+  // terminal would act on, as "?".
   TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1);
   if (!caps.CanDraw()) GTEST_SKIP();
   caps.height = kRows;
@@ -579,11 +580,11 @@ TEST(TerminalRenderTest, OtherEncodingsGetTheBytesWithControlsDefused) {
   model.Put(
       std::string("\x01"
                   "A\xe9\x9b\x7f"
-                  "B",
-                  6));
+                  "B\xb3\xff",
+                  8));
   out.clear();
   renderer.Render(model, out);
-  EXPECT_NE(out.find("?A\xe9??B"), std::string::npos) << out;
+  EXPECT_NE(out.find("?A???B??"), std::string::npos) << out;
 }
 
 }  // namespace
