@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "posix/screen/cp437.h"
+#include "posix/screen/cell_text.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/terminal_capabilities.h"
 
