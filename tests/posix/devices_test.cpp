@@ -54,7 +54,7 @@ TEST_F(DevicesTest, APrinterFileMadeAfterTheInputsWereToldIsStillRefused) {
   std::ofstream(path, std::ios::binary) << "10 END\r\n";
   std::unique_ptr<InputFile> input = devices.OpenInput(path);
   try {
-    devices.OpenChannel("PRN", 80, "LATE.BAS", *input);
+    devices.OpenChannel(OutputDevice::kPrinter, 80, "LATE.BAS", *input);
     ADD_FAILURE() << "the printer file that is the source was opened";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.message, "Path/File access error");

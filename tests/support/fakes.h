@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,14 @@ namespace tav::testing {
 class CollectingChannel final : public OutputChannel {
  public:
   explicit CollectingChannel(std::string& bytes, TextEncoding* encoding = nullptr,
-                             bool* noCtrlZ = nullptr, std::string_view lineEnd = "\n")
-      : bytes_(bytes), encoding_(encoding), noCtrlZ_(noCtrlZ), lineEndText_(lineEnd) {}
+                             bool* noCtrlZ = nullptr, bool isScreen = false,
+                             std::string_view lineEnd = "\n")
+      : bytes_(bytes),
+        encoding_(encoding),
+        noCtrlZ_(noCtrlZ),
+        isScreen_(isScreen),
+        lineEndText_(lineEnd) {}
+  bool IsScreen() const override { return isScreen_; }
   void PromiseNoCtrlZ() override {
     if (noCtrlZ_ != nullptr) *noCtrlZ_ = true;
   }
@@ -36,6 +43,7 @@ class CollectingChannel final : public OutputChannel {
   std::string& bytes_;
   TextEncoding* encoding_;
   bool* noCtrlZ_;
+  bool isScreen_;
   std::string lineEndText_;
 };
 
@@ -44,10 +52,16 @@ class CollectingChannel final : public OutputChannel {
 // and the flush move its bytes on.
 class LendingChannel final : public OutputChannel {
  public:
-  LendingChannel(std::string& bytes, std::size_t size, std::string_view lineEnd = "\n")
-      : bytes_(bytes), buffer_(std::make_unique<char[]>(size)), size_(size), lineEndText_(lineEnd) {
+  LendingChannel(std::string& bytes, std::size_t size, bool isScreen = false,
+                 std::string_view lineEnd = "\n")
+      : bytes_(bytes),
+        buffer_(std::make_unique<char[]>(size)),
+        size_(size),
+        isScreen_(isScreen),
+        lineEndText_(lineEnd) {
     SetBuffer(buffer_.get(), buffer_.get() + size_, lineEndText_);
   }
+  bool IsScreen() const override { return isScreen_; }
   // Like the printer on a failure stop: what was listed still arrives.
   ~LendingChannel() override { Flush(); }
   void Put(std::string_view text) override {
@@ -71,6 +85,7 @@ class LendingChannel final : public OutputChannel {
   std::string& bytes_;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_;
+  bool isScreen_;
   std::string lineEndText_;
 };
 
@@ -167,7 +182,7 @@ class MemoryDevices final : public Devices {
   std::size_t lentBuffer = 0;   // when not 0, the channel lends a buffer this large
   std::string lineEnd = "\n";   // what the channel writes for a line end
   std::string listing;
-  std::string openedDevice;
+  std::optional<OutputDevice> openedDevice;
   int openedWidth = 0;
   TextEncoding encoding = TextEncoding::kSingleByte;  // as the engine told the channel
   bool noCtrlZPromised = false;                       // PromiseNoCtrlZ was called
@@ -177,12 +192,16 @@ class MemoryDevices final : public Devices {
     if (it == files.end()) throw Failure("File not found", Operation::kOpenInput);
     return std::make_unique<MemoryInput>(it->second, stamp, chunk);
   }
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int width, std::string_view,
+  std::unique_ptr<OutputChannel> OpenChannel(OutputDevice device, int width, std::string_view,
                                              const InputFile&) override {
-    openedDevice = std::string(device);
+    openedDevice = device;
     openedWidth = width;
-    if (lentBuffer != 0) return std::make_unique<LendingChannel>(listing, lentBuffer, lineEnd);
-    return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised, lineEnd);
+    const bool screen = device == OutputDevice::kScreen;
+    if (lentBuffer != 0) {
+      return std::make_unique<LendingChannel>(listing, lentBuffer, screen, lineEnd);
+    }
+    return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised, screen,
+                                               lineEnd);
   }
 };
 
