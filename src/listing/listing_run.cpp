@@ -10,13 +10,11 @@
 #include "listing/source_reader.h"
 #include "listing/text_encoding.h"
 #include "listing/usual_lines.h"
-#include "platform/control_bytes.h"
 #include "platform/failure.h"
+#include "text/control_bytes.h"
 
 namespace tav {
 namespace {
-
-constexpr int kScreenWidth = 80;
 
 // An empty line is listed as one blank; the rest is room to read past it.
 constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
@@ -50,15 +48,14 @@ void RunListing(std::string_view fileName, std::string_view openName,
 
   std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
   state.fileStamp = input->ReadFileStamp();
-  std::unique_ptr<OutputChannel> output = services.devices.OpenChannel(
-      settings.outputDevice, settings.ToScreen() ? kScreenWidth : settings.lineWidth, fileName,
-      *input);
+  std::unique_ptr<OutputChannel> output =
+      services.devices.OpenChannel(settings.outputDevice, settings.DeviceWidth(), fileName, *input);
 
   // The line width, or the page header's row where a long file name makes it wider; the
   // header's two rows and the page: a page holds no more (a line printer's form).
   constexpr int kHeaderRows = 2;
   constexpr std::size_t kPageWord = 10;  // "Page nnn  "
-  const int lineWidth = settings.ToScreen() ? kScreenWidth : settings.lineWidth;
+  const int lineWidth = settings.DeviceWidth();
   const std::size_t headerWidth =
       static_cast<std::size_t>(settings.leftMargin) + kPageWord + state.headerText.size();
   output->SetPageShape(PageShape{std::max(lineWidth, static_cast<int>(headerWidth)),
@@ -75,8 +72,11 @@ void RunListing(std::string_view fileName, std::string_view openName,
   context.utf8 = reader.Utf8();
   // A UTF-8 file's text goes to the device as UTF-8. So does an ASCII file's (it reads
   // the same either way) when its name is UTF-8, so that the page header shows the name.
+  // A single-byte file's UTF-8 name is still shown as UTF-8 in its page headers.
   if (context.utf8 || (reader.SampleAscii() && IsUtf8Name(fileName))) {
     output->SetTextEncoding(TextEncoding::kUtf8);
+  } else if (IsUtf8Name(fileName)) {
+    context.utf8NameSize = fileName.size();
   }
   while (!reader.AtEnd()) {
     ++state.lineNumber;
@@ -96,7 +96,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     PrintSourceLine(context);
   }
 
-  if (settings.ToScreen()) services.console.PauseScreen();
+  if (output->IsScreen()) services.console.PauseScreen();
   output->Write("\f");
   output->EndLine();
   output->Flush();

@@ -7,6 +7,7 @@
 # default, the document information, several files in one PDF with a bookmark each, the
 # PDF on standard output with the console on standard error, TAV_LST_FORMAT=raw onto a
 # .pdf name, and the failures: a full disk, a listing that fails midway, no PDF module.
+# Time limit: 60 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 skip_unless faketime pdfinfo pdffonts pdftotext pdftohtml python3
 support=$TAV_SOURCE_DIR/tests/support

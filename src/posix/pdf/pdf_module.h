@@ -40,6 +40,8 @@ struct TavPdfApi {
   // The listing's bytes as a line printer takes them: CR LF starts the next row, a form
   // feed the next sheet.
   int (*feed)(TavPdfDocument*, const char* bytes, std::size_t size);
+  // Bytes of UTF-8 in a listing of code page 437 (a file name as written).
+  int (*feedUtf8)(TavPdfDocument*, const char* bytes, std::size_t size);
   // Ends the listing: its last sheet, unless nothing came after its last form feed.
   int (*endListing)(TavPdfDocument*);
   // Writes the rest of the document (fonts, bookmarks, the cross-reference table) and

@@ -22,9 +22,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/utf8_text.h"
 #include "posix/pdf/pdf_module.h"
-#include "posix/screen/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {
@@ -151,6 +151,19 @@ class Document {
       joined.append(bytes);
       FeedText(joined);
     }
+    return Result();
+  }
+
+  int FeedUtf8(std::string_view bytes) {
+    const bool utf8 = utf8_;
+    utf8_ = true;
+    Feed(bytes);
+    // A character cut by its end is no part of the text that follows.
+    if (!cut_.empty()) {
+      cut_.clear();
+      PutCode(kReplacement, 1);
+    }
+    utf8_ = utf8;
     return Result();
   }
 
@@ -632,6 +645,9 @@ const TavPdfApi kApi = {
     },
     [](TavPdfDocument* d, const char* bytes, std::size_t size) {
       return Guard([&] { return Of(d)->Feed(std::string_view(bytes, size)); });
+    },
+    [](TavPdfDocument* d, const char* bytes, std::size_t size) {
+      return Guard([&] { return Of(d)->FeedUtf8(std::string_view(bytes, size)); });
     },
     [](TavPdfDocument* d) { return Guard([&] { return Of(d)->EndListing(); }); },
     [](TavPdfDocument* d) {

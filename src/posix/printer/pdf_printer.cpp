@@ -85,6 +85,16 @@ class PdfChannel final : public PrinterChannel {
 
   void SetTextEncoding(TextEncoding encoding) override { utf8_ = encoding == TextEncoding::kUtf8; }
   void SetPageShape(const PageShape& shape) override { shape_ = shape; }
+  // A single-byte file's UTF-8 name, drawn as written.
+  void WriteUtf8Name(std::string_view name) override {
+    if (utf8_) {
+      Write(name);
+      return;
+    }
+    Flush();
+    Begin();
+    document_->FeedUtf8(name);
+  }
 
   void Close() override {
     Flush();
@@ -179,7 +189,10 @@ void PdfDocument::Check(int result, Operation operation) {
   if (result == kTavPdfOk) return;
   // SIGTERM or SIGHUP broke a write: the run ends by the signal.
   if (result == kTavPdfSinkFailed && writeError_ == EINTR) ActOnSignals();
-  throw Failure(result == kTavPdfSinkFailed ? WriteFailureMessage(writeError_) : "Device I/O error",
+  // (ETIMEDOUT: a print server that stopped answering)
+  throw Failure(result != kTavPdfSinkFailed ? "Device I/O error"
+                : writeError_ == ETIMEDOUT  ? "Device timeout"
+                                            : WriteFailureMessage(writeError_),
                 operation);
 }
 
@@ -193,6 +206,10 @@ void PdfDocument::BeginListing(std::string_view title, const PageShape& shape, b
 
 void PdfDocument::Feed(std::string_view bytes) {
   Check(api_.feed(document_, bytes.data(), bytes.size()), operations_.write);
+}
+
+void PdfDocument::FeedUtf8(std::string_view bytes) {
+  Check(api_.feedUtf8(document_, bytes.data(), bytes.size()), operations_.write);
 }
 
 void PdfDocument::EndListing() {

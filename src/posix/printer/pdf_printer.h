@@ -58,6 +58,8 @@ class PdfDocument {
 
   void BeginListing(std::string_view title, const PageShape& shape, bool utf8);
   void Feed(std::string_view bytes);
+  // UTF-8 in a listing of single bytes: a file name as written.
+  void FeedUtf8(std::string_view bytes);
   // Ends the listing and writes what is buffered.
   void EndListing();
   // Writes the document's end; the document is complete.

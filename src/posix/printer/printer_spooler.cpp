@@ -23,6 +23,9 @@ namespace {
 // Long enough for a loaded print server on the network, short enough that a dead one
 // is reported before the user gives up.
 constexpr int kConnectTimeoutMs = 5000;
+// A server that takes the connection and then says nothing (hung, or not a print server at
+// all) is given up after this long; libcups alone would wait a minute and more per request.
+constexpr double kAnswerTimeoutSeconds = 30.0;
 
 // The few libcups calls used. libcups pulls in TLS, Kerberos and DNS-SD libraries, so it
 // is looked up at run time and only by a listing that goes to the spooler.
@@ -32,6 +35,7 @@ struct CupsApi {
   decltype(&cupsEncryption) encryption;
   decltype(&httpConnect2) connect;
   decltype(&httpClose) close;
+  decltype(&httpSetTimeout) setTimeout;
   decltype(&cupsLastError) lastError;
   decltype(&cupsGetNamedDest) getNamedDest;
   decltype(&cupsGetOption) getOption;
@@ -69,6 +73,7 @@ CupsApi LoadCups(const char* soname) {
       Bind(library, "cupsServer", cups.server) && Bind(library, "ippPort", cups.port) &&
       Bind(library, "cupsEncryption", cups.encryption) &&
       Bind(library, "httpConnect2", cups.connect) && Bind(library, "httpClose", cups.close) &&
+      Bind(library, "httpSetTimeout", cups.setTimeout) &&
       Bind(library, "cupsLastError", cups.lastError) &&
       Bind(library, "cupsGetNamedDest", cups.getNamedDest) &&
       Bind(library, "cupsGetOption", cups.getOption) &&
@@ -94,10 +99,28 @@ CupsApi LoadCups(const char* soname) {
   return cups;
 }
 
+// Set when libcups gave up waiting for the server: the request that then fails is
+// reported as "Device timeout", whatever error libcups makes of it.
+struct Stall {
+  bool happened = false;
+};
+
+int GiveUpWaiting(http_t*, void* stall) {
+  static_cast<Stall*>(stall)->happened = true;
+  return 0;
+}
+
 // The server named by CUPS_SERVER, client.conf or the built-in default.
-http_t* Connect(const CupsApi& cups) {
-  return cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
-                      kConnectTimeoutMs, nullptr);
+http_t* Connect(const CupsApi& cups, Stall& stall) {
+  http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+                              kConnectTimeoutMs, nullptr);
+  if (http != nullptr) cups.setTimeout(http, kAnswerTimeoutSeconds, GiveUpWaiting, &stall);
+  return http;
+}
+
+// The failure of a request: "Device timeout" when the server stopped answering.
+[[noreturn]] void FailRequest(const Stall& stall, const char* message, Operation operation) {
+  throw Failure(stall.happened ? "Device timeout" : message, operation);
 }
 
 // Closes a connection on every path out of the open.
@@ -178,14 +201,15 @@ struct Destination {
 
 // The default destination's queue name, once it is known to take a job now, and the kind
 // of job it gets.
-Destination CheckDestination(const CupsApi& cups, http_t* http, PrintFormat format) {
+Destination CheckDestination(const CupsApi& cups, http_t* http, const Stall& stall,
+                             PrintFormat format) {
   cups_dest_t* dest = cups.getNamedDest(http, nullptr, nullptr);
   if (dest == nullptr) {
     ipp_status_t status = cups.lastError();
     const char* message = status == IPP_STATUS_ERROR_NOT_FOUND             ? "Device unavailable"
                           : status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? "Device timeout"
                                                                            : "Device I/O error";
-    throw Failure(message, Operation::kOpenSpooler);
+    FailRequest(stall, message, Operation::kOpenSpooler);
   }
   Destination destination{dest->name, JobKind::kRaw, Paper{}, {}};
   const char* reasons = cups.getOption("printer-state-reasons", dest->num_options, dest->options);
@@ -247,8 +271,13 @@ void AddTextJobOptions(const CupsApi& cups, const Paper& paper, const PageShape&
 // One job with one document, raw, text or PDF, streamed in blocks over its own connection.
 class SpoolerJob final : public PrinterChannel {
  public:
-  SpoolerJob(const CupsApi& cups, http_t* http, Destination destination, std::string title)
-      : cups_(cups), http_(http), destination_(std::move(destination)), title_(std::move(title)) {}
+  SpoolerJob(const CupsApi& cups, http_t* http, std::unique_ptr<Stall> stall,
+             Destination destination, std::string title)
+      : cups_(cups),
+        http_(http),
+        stall_(std::move(stall)),
+        destination_(std::move(destination)),
+        title_(std::move(title)) {}
   ~SpoolerJob() override {
     if (http_ != nullptr) Cancel();
   }
@@ -259,8 +288,27 @@ class SpoolerJob final : public PrinterChannel {
   }
 
   void SetTextEncoding(TextEncoding encoding) override {
+    encoding_ = encoding;
     text_.SetEncoding(encoding);
-    utf8_ = encoding == TextEncoding::kUtf8;
+  }
+
+  // A single-byte file's UTF-8 name shown as written: in a text job what came before it
+  // goes out converted, the name as UTF-8; a PDF draws it as UTF-8. A raw job gets the bytes.
+  void WriteUtf8Name(std::string_view name) override {
+    if (destination_.kind == JobKind::kRaw || encoding_ == TextEncoding::kUtf8) {
+      Write(name);
+      return;
+    }
+    Flush();
+    if (destination_.kind == JobKind::kPdf) {
+      BeginPdf();
+      pdf_->FeedUtf8(name);
+      return;
+    }
+    text_.SetEncoding(TextEncoding::kUtf8);
+    text_.Convert(name, converted_);
+    text_.SetEncoding(encoding_);
+    Send(converted_);
   }
   void SetPageShape(const PageShape& shape) override {
     shape_ = shape;
@@ -279,7 +327,7 @@ class SpoolerJob final : public PrinterChannel {
       pdf_->Finish();
     }
     if (cups_.finishDocument(http_, destination_.name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      throw Failure("Device I/O error", Operation::kCloseSpooler);
+      FailRequest(*stall_, "Device I/O error", Operation::kCloseSpooler);
     }
     cups_.close(http_);
     http_ = nullptr;
@@ -305,13 +353,13 @@ class SpoolerJob final : public PrinterChannel {
     }
     job_ = cups_.createJob(http_, destination_.name.c_str(), title_.c_str(), count, options);
     if (options != nullptr) cups_.freeOptions(count, options);
-    if (job_ == 0) throw Failure("Device I/O error", Operation::kOpenSpooler);
+    if (job_ == 0) FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
     const char* format = destination_.kind == JobKind::kRaw    ? CUPS_FORMAT_RAW
                          : destination_.kind == JobKind::kText ? CUPS_FORMAT_TEXT
                                                                : CUPS_FORMAT_PDF;
     if (cups_.startDocument(http_, destination_.name.c_str(), job_, title_.c_str(), format, 1) !=
         HTTP_STATUS_CONTINUE) {
-      throw Failure("Device I/O error", Operation::kOpenSpooler);
+      FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
     }
     if (destination_.kind == JobKind::kPdf) {
       static constexpr PdfOperations kOperations{Operation::kOpenSpooler, Operation::kWriteSpooler,
@@ -319,7 +367,8 @@ class SpoolerJob final : public PrinterChannel {
       pdf_ = std::make_unique<PdfDocument>(
           destination_.paper,
           [this](const char* data, std::size_t size) {
-            return cups_.writeRequestData(http_, data, size) == HTTP_STATUS_CONTINUE ? 0 : EIO;
+            if (cups_.writeRequestData(http_, data, size) == HTTP_STATUS_CONTINUE) return 0;
+            return stall_->happened ? ETIMEDOUT : EIO;
           },
           kOperations);
     }
@@ -328,7 +377,7 @@ class SpoolerJob final : public PrinterChannel {
   void BeginPdf() {
     if (pdfBegun_) return;
     pdfBegun_ = true;
-    pdf_->BeginListing(title_, shape_, utf8_);
+    pdf_->BeginListing(title_, shape_, encoding_ == TextEncoding::kUtf8);
   }
 
   void Deliver(std::string_view block) override {
@@ -347,7 +396,7 @@ class SpoolerJob final : public PrinterChannel {
   void Send(std::string_view bytes) {
     if (bytes.empty()) return;
     if (cups_.writeRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-      throw Failure("Device I/O error", Operation::kWriteSpooler);
+      FailRequest(*stall_, "Device I/O error", Operation::kWriteSpooler);
     }
   }
 
@@ -358,7 +407,8 @@ class SpoolerJob final : public PrinterChannel {
     cups_.close(http_);
     http_ = nullptr;
     if (job_ == 0) return;
-    if (http_t* http = Connect(cups_)) {
+    Stall stall;
+    if (http_t* http = Connect(cups_, stall)) {
       cups_.cancelJob(http, destination_.name.c_str(), job_, 0);
       cups_.close(http);
     }
@@ -366,11 +416,12 @@ class SpoolerJob final : public PrinterChannel {
 
   const CupsApi cups_;
   http_t* http_;
+  std::unique_ptr<Stall> stall_;  // where this job's connection says it gave up waiting
   const Destination destination_;
   const std::string title_;
   int job_ = 0;
   PageShape shape_;
-  bool utf8_ = false;
+  TextEncoding encoding_ = TextEncoding::kSingleByte;
   PrintText text_;                    // a text job's conversion
   std::string converted_;             // a text job's block, converted
   std::unique_ptr<PdfDocument> pdf_;  // a PDF job's document
@@ -400,16 +451,17 @@ std::optional<PrintFormat> ParsePrintFormat(const char* value) {
 std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title, PrintFormat format,
                                                   const char* library) {
   const CupsApi cups = LoadCups(library);
-  Connection http(cups, Connect(cups));
+  auto stall = std::make_unique<Stall>();
+  Connection http(cups, Connect(cups, *stall));
   if (http.get() == nullptr) throw Failure("Device timeout", Operation::kOpenSpooler);
-  Destination destination = CheckDestination(cups, http.get(), format);
+  Destination destination = CheckDestination(cups, http.get(), *stall, format);
   // The PDF module before the job: a listing that cannot be drawn makes none.
   if (destination.kind == JobKind::kPdf) {
     LoadPdfModule(
         PdfOperations{Operation::kOpenSpooler, Operation::kWriteSpooler, Operation::kCloseSpooler});
   }
-  auto channel = std::make_unique<SpoolerJob>(cups, http.release(), std::move(destination),
-                                              std::string(title));
+  auto channel = std::make_unique<SpoolerJob>(cups, http.release(), std::move(stall),
+                                              std::move(destination), std::string(title));
   channel->Open();
   return channel;
 }
