@@ -2,11 +2,10 @@
 # Standard output closed: the program ends with exit code 255. A pipe whose reader goes
 # away: it ends as a filter does, by SIGPIPE (141), never hangs. (unix_ends.sh compares the
 # streams of these ends whole.)
-set -euo pipefail
-: "${TAV_LST:?}"
+# Time limit: 60 s
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 printf '10 PRINT 1\r\n20 GOTO 10\r\n' >"$T/p.bas"
 
 # Standard output closed: the console cannot be written.
@@ -46,3 +45,4 @@ rc=$(cat "$T/rc")
 [ "$rc" -eq 141 ] || fail "pipe closed before the listing: exit $rc, expected 141"
 grep -q "10 PRINT 2" "$T/out2.prn" || fail "the listing did not reach the printer"
 echo "ok: pipe closed before the listing -> 141, the listing printed"
+finish

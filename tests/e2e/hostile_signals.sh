@@ -4,11 +4,14 @@
 # read of a FIFO whose writer pauses, ends by the signal (exit status 128 + signal), its
 # console text whole up to there, nothing on standard error. Started with the signal
 # ignored (nohup, a background job of a shell without job control), it lists to the end.
+# Time limit: 60 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 skip_unless faketime
 env --default-signal=INT true 2>/dev/null || skip "env has no --default-signal"
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
+# runs PID NAME: process PID is running the program NAME (past its exec).
+runs() { [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ]; }
 ulimit -c 0 # SIGQUIT's default action would leave a core file
 
 # Without job control a background command starts with SIGINT and SIGQUIT ignored, which
@@ -16,7 +19,7 @@ ulimit -c 0 # SIGQUIT's default action would leave a core file
 # that such a start does let the signal kill an ordinary program.
 env --default-signal=INT,QUIT sleep 20 >/dev/null 2>&1 &
 probe=$!
-sleep 0.2
+wait_until 10 runs "$probe" sleep || fail "the probe did not start"
 kill -INT "$probe"
 rc=0
 wait "$probe" || rc=$?
@@ -37,8 +40,9 @@ run_with() {
   # Opened for reading and writing, which never waits for the program; closing it is the
   # end of the file.
   exec 3<>"$T/slow.bas"
-  # A program that hangs is killed, not waited for: the test must end.
-  (sleep 20; kill -KILL "$pid") 3>&- >/dev/null 2>&1 &
+  # A program that hangs is killed, not waited for: the test must end. The watchdog ends by
+  # itself when the program does, so nothing of it outlives the test.
+  (timeout 20 tail --pid="$pid" -s 0.1 -f /dev/null || kill -KILL "$pid") 3>&- >/dev/null 2>&1 &
   watchdog=$!
   printf '10 PRINT "BEFORE"\r\n' >&3
   # The printer file is made once the input is open, the handlers long in place; then the
@@ -51,7 +55,7 @@ run_with() {
   exec 3>&-
   rc=0
   wait "$pid" || rc=$?
-  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" || true
 }
 
 declare -A number=([INT]=2 [QUIT]=3)

@@ -1,8 +1,7 @@
 # Shared by tests/e2e/screen_*.sh: the program in a private tmux server, its pictures,
 # and the terminal's state after it ends. Source it; it sets up $T and cleans it away.
-set -euo pipefail
-command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 77; }
-: "${TAV_LST:?}" "${TAV_SOURCE_DIR:?}"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+skip_unless tmux faketime
 
 T=$(mktemp -d)
 printf 'set -g remain-on-exit on\nset -g remain-on-exit-format ""\nset -g default-shell /bin/bash\n' >"$T/tmux.conf"
@@ -17,17 +16,11 @@ cleanup() {
   rm -rf "$T"
 }
 trap cleanup EXIT
-FAILURES=0
-fail() {
-  echo "FAIL: $*" >&2
-  FAILURES=$((FAILURES + 1))
-}
 
-# A fixed clock for the header; the files keep their real (set) dates.
-FAKE_ENV=(-e "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" -e "FAKETIME=1991-12-22 09:05:07"
-  -e FAKETIME_DONT_FAKE_MONOTONIC=1 -e NO_FAKE_STAT=1 -e TZ=UTC -e LANG=C.UTF-8)
-[ -e /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 ] || ls /usr/lib/*/faketime/libfaketime.so.1 >/dev/null 2>&1 ||
-  { echo "faketime is not installed" >&2; exit 77; }
+# The pane's environment: the fixed clock for the header, and a UTF-8 locale.
+FAKE_ENV=()
+for setting in "${FIXED_CLOCK[@]}" LANG=C.UTF-8; do FAKE_ENV+=(-e "$setting"); done
+unset setting
 
 # make_file NAME LINES...: a DOS text file dated 12-21-1991 17:33:00 in $T.
 make_file() {
@@ -55,6 +48,7 @@ start() {
   tm new-session -d -s app -x "$columns" -y "$rows" -c "$T" "${FAKE_ENV[@]}" "${env[@]}" \
     "${PRELUDE:-:}; stty -g >'$T/before'; trap : INT; $(printf '%q' "$TAV_LST")$args ${REDIRECT:-}; echo \$? >'$T/exit-code'; stty -g >'$T/after'; ${POSTLUDE:-:}; exec sleep 100000"
   PANE_ROWS=$rows
+  PANE_COLUMNS=$columns
 }
 
 screen() { tm capture-pane -p -t app; }
@@ -76,43 +70,45 @@ program_pid() {
 }
 cursor() { tm display -p -t app '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
 
+shows() { screen | grep -qE -- "$1"; }
+# wait_for PATTERN [SECONDS]: until the picture shows the pattern (10 s at most).
 wait_for() {
-  local deadline=$((SECONDS + ${2:-10}))
-  until screen | grep -qE -- "$1"; do
-    if ((SECONDS >= deadline)); then
-      fail "timeout waiting for /$1/"
-      screen >&2
-      return 1
-    fi
-    sleep 0.02
-  done
+  wait_until "${2:-10}" shows "$1" && return 0
+  fail "timeout waiting for /$1/"
+  screen >&2
+  return 1
 }
 
+ended() { [ -s "$T/exit-code" ] && [ -s "$T/after" ]; }
+# wait_exit [SECONDS]: until the program has ended (10 s at most); prints its exit code.
 wait_exit() {
-  local deadline=$((SECONDS + ${1:-10}))
-  until [ -s "$T/exit-code" ] && [ -s "$T/after" ]; do
-    if ((SECONDS >= deadline)); then
-      fail "the program did not end"
-      screen >&2
-      return 1
-    fi
-    sleep 0.02
-  done
+  if ! wait_until "${1:-10}" ended; then
+    fail "the program did not end"
+    screen >&2
+    return 1
+  fi
   cat "$T/exit-code"
 }
 
 key() { tm send-keys -t app "$@"; }
 
-# expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" < picture: the top-left 80x24 cells as the
-# picture has them (rows it leaves out are blank), every other cell of the pane blank.
+# resize COLUMNS ROWS: the pane takes a new size (the program gets SIGWINCH).
+resize() {
+  tm resize-window -t app -x "$1" -y "$2"
+  PANE_COLUMNS=$1
+  PANE_ROWS=$2
+}
+
+picture_is() { [ "$(screen)" = "$1" ]; }
+# expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" < picture: every cell of the pane as the
+# picture has them (rows it leaves out, and the cells right of each row's text, blank).
 expect_screen() {
   local what=$1 want_cursor=$2 want got
   want=$(cat; for ((i = 0; i < PANE_ROWS; i++)); do echo; done)
   want=$(printf '%s\n' "$want" | head -n "$PANE_ROWS")
-  got=$(screen)
   # the picture may lag the wait by a moment: poll a little before judging
-  local deadline=$((SECONDS + 3))
-  while [ "$got" != "$want" ] && ((SECONDS < deadline)); do sleep 0.05; got=$(screen); done
+  wait_until 3 picture_is "$want" || true
+  got=$(screen)
   if [ "$got" != "$want" ]; then
     fail "$what: screen differs"
     diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") >&2 || true
@@ -125,7 +121,8 @@ expect_screen() {
 # expect_end CODE: the exit code, the modes as they were, the cursor visible.
 expect_end() {
   local code
-  code=$(wait_exit) || return 0
+  # (wait_exit runs in a subshell, where its own failure is not counted)
+  code=$(wait_exit) || { fail "the program did not end"; return 0; }
   [ "$code" = "$1" ] || fail "exit code $code, expected $1"
   cmp -s "$T/before" "$T/after" || fail "terminal modes changed: $(cat "$T/before") -> $(cat "$T/after")"
   local flag
@@ -133,12 +130,19 @@ expect_end() {
   [ "$flag" = 1 ] || fail "cursor left invisible"
 }
 
-finish() {
-  if ((FAILURES > 0)); then
-    echo "$FAILURES failure(s)" >&2
-    exit 1
-  fi
-  echo "ok"
+# as_screen < text: the rows a screen of the pane's size shows for the ASCII text written
+# on it from its first row (the last line is the cursor's): each line wrapped at the pane's
+# width (a line exactly that wide takes one row), and only the last rows when there are
+# more than the pane has (the screen scrolled up).
+as_screen() {
+  awk -v w="$PANE_COLUMNS" '{ n = length($0); if (n == 0) print ""; for (i = 1; i <= n; i += w) print substr($0, i, w) }' |
+    tail -n "$PANE_ROWS"
+}
+
+# last_row PICTURE: the 0-based row of the picture's last line (the cursor's, when the
+# picture ends where the cursor stands).
+last_row() {
+  printf '%s\n' "$1" | wc -l | awk '{ print $1 - 1 }'
 }
 
 # The banner as the program writes it (redirected, so no terminal is involved).
@@ -159,8 +163,8 @@ three_page_lines() {
   for i in $(seq "$first" "$last"); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
 }
 
-# The rows of three.bas's first page as the screen shows them, from the header text on the
-# console to the pause after the page.
+# The lines of three.bas's first page as the program writes them, from the header text on
+# the console to the pause after the page.
 three_page1() {
   echo "THREE.BAS  12-22-1991 09:05:07"
   echo "Press any key to continue . . ."
@@ -172,17 +176,21 @@ three_page1() {
   echo "Press any key to continue . . ."
 }
 
-# The screen at the pause after three.bas's first page: the page takes more than the rows
-# left under the banner, so the DOS screen (rows 1 to 24, in a taller pane too) scrolled by
-# three.
+# Everything a run on three.bas writes up to the pause after the first page: the banner,
+# then the first page.
+three_page1_lines() {
+  echo
+  echo "$BANNER_TITLE"
+  echo "$BANNER_NOTICE"
+  echo
+  three_page1
+}
+
+# The screen at the pause after three.bas's first page: on 24 rows the page takes more
+# than the rows left under the banner, so the screen scrolled by three; a taller pane
+# holds it all.
 three_page1_screen() {
-  {
-    echo
-    echo "$BANNER_TITLE"
-    echo "$BANNER_NOTICE"
-    echo
-    three_page1
-  } | tail -n +4
+  three_page1_lines | as_screen
 }
 
 # three_page N: the rows of page 2 or 3 of three.bas, from the form feed's line end to the
