@@ -71,6 +71,7 @@ class LinesChannel final : public tav::OutputChannel {
   }
   void Flush() override {}
   void Close() override { closed = true; }
+  bool IsScreen() const override { return false; }
 };
 
 class QuietConsole final : public tav::Console {
@@ -125,23 +126,25 @@ class ForwardingDevices final : public tav::Devices {
   std::unique_ptr<tav::InputFile> OpenInput(std::string_view) override {
     return std::make_unique<SpanInput>(bytes_, chunk_, stamp_);
   }
-  std::unique_ptr<tav::OutputChannel> OpenChannel(std::string_view, int, std::string_view,
+  std::unique_ptr<tav::OutputChannel> OpenChannel(tav::OutputDevice device, int, std::string_view,
                                                   const tav::InputFile&) override {
     ++opens;
-    return std::make_unique<Forward>(channel);
+    return std::make_unique<Forward>(channel, device == tav::OutputDevice::kScreen);
   }
 
  private:
   class Forward final : public tav::OutputChannel {
    public:
-    explicit Forward(LinesChannel& to) : to_(to) {}
+    Forward(LinesChannel& to, bool screen) : to_(to), screen_(screen) {}
     void Put(std::string_view text) override { to_.Write(text); }
     void PutLineEnd() override { to_.EndLine(); }
     void Flush() override { to_.Flush(); }
     void Close() override { to_.Close(); }
+    bool IsScreen() const override { return screen_; }
 
    private:
     LinesChannel& to_;
+    bool screen_;
   };
   std::string_view bytes_;
   std::size_t chunk_;

@@ -15,8 +15,6 @@
 namespace tav {
 namespace {
 
-constexpr int kScreenWidth = 80;
-
 // An empty line is listed as one blank; the rest is room to read past it.
 constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
 constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
@@ -48,9 +46,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
 
   std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
   state.fileStamp = input->ReadFileStamp();
-  std::unique_ptr<OutputChannel> output = services.devices.OpenChannel(
-      settings.outputDevice, settings.ToScreen() ? kScreenWidth : settings.lineWidth, fileName,
-      *input);
+  std::unique_ptr<OutputChannel> output =
+      services.devices.OpenChannel(settings.outputDevice, settings.DeviceWidth(), fileName, *input);
 
   // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the
   // file name in its page headers.
@@ -64,8 +61,11 @@ void RunListing(std::string_view fileName, std::string_view openName,
   context.utf8 = reader.Utf8();
   // A UTF-8 file's text goes to the device as UTF-8. So does an ASCII file's (it reads
   // the same either way) when its name is UTF-8, so that the page header shows the name.
+  // A single-byte file's UTF-8 name is still shown as UTF-8 in its page headers.
   if (context.utf8 || (reader.SampleAscii() && IsUtf8Name(fileName))) {
     output->SetTextEncoding(TextEncoding::kUtf8);
+  } else if (IsUtf8Name(fileName)) {
+    context.utf8NameSize = fileName.size();
   }
   while (!reader.AtEnd()) {
     ++state.lineNumber;
@@ -85,7 +85,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     PrintSourceLine(context);
   }
 
-  if (settings.ToScreen()) services.console.PauseScreen();
+  if (output->IsScreen()) services.console.PauseScreen();
   output->Write("\f");
   output->EndLine();
   output->Flush();

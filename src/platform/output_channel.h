@@ -105,6 +105,11 @@ class OutputChannel {
   std::string_view LineEnd() const { return std::string_view(lineEnd_, lineEndSize_); }
   void ReturnLent(char* next) { next_ = next; }
 
+  // Appends a file name that is UTF-8 while the listing is single bytes: a channel that
+  // shows characters (the screen, a text print job) shows the name's as they are, not as
+  // single bytes; the bytes written are the same.
+  virtual void WriteUtf8Name(std::string_view name) { Write(name); }
+
   // Pushes buffered bytes to the device, so that a device fault shows before the
   // listing is reported complete.
   virtual void Flush() = 0;
@@ -115,6 +120,9 @@ class OutputChannel {
   // Ctrl-Z, so only a page header's file name could bring one, and the engine gives its word
   // only when the name holds none. A channel that drops Ctrl-Z may then skip looking.
   virtual void PromiseNoCtrlZ() {}
+  // Whether the listing shows on the screen, where it is read a page at a time: the engine
+  // then pauses before every page and at the end, and counts no lines on the console.
+  virtual bool IsScreen() const = 0;
   // Finishes the listing (flushes, completes a print job). A channel destroyed without
   // Close, as on a failure stop, keeps what it already delivered and cancels what it can.
   virtual void Close() = 0;

@@ -31,10 +31,6 @@ namespace {
 constexpr char kPrinterVariable[] = "TAV_LST_PRN";
 constexpr char kFormatVariable[] = "TAV_LST_FORMAT";
 
-bool IsScreenDevice(std::string_view name) {
-  return name == "SCRN:";
-}
-
 // The console on redirected standard output. A listing on "SCRN:" still goes to the
 // terminal, so every flush (the keyboard's before a wait, the one at the end) draws it.
 class RedirectedConsole final : public Console {
@@ -107,10 +103,10 @@ std::string ConfigurationError() {
   return std::string(kFormatVariable) + "=" + format + ": the print job's kind must be raw or text";
 }
 
-std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(std::string_view deviceName, int lineWidth,
+std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, int lineWidth,
                                                          std::string_view title,
                                                          const InputFile& source) {
-  if (IsScreenDevice(deviceName)) return OpenScreenChannel(terminal_);
+  if (device == OutputDevice::kScreen) return OpenScreenChannel(terminal_);
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }

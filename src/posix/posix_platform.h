@@ -36,7 +36,7 @@ class PosixDevices final : public Devices {
   }
   void ExpectInputs(const std::vector<std::string>& typedNames) override;
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override;
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
+  std::unique_ptr<OutputChannel> OpenChannel(OutputDevice device, int lineWidth,
                                              std::string_view title,
                                              const InputFile& source) override;
   // TAV_LST_PRN is "-" or names standard output: the listing is written there.

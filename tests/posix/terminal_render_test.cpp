@@ -305,6 +305,7 @@ class ModelChannel final : public OutputChannel {
   void PutLineEnd() override { model_.Put("\r"); }
   void Flush() override {}
   void Close() override {}
+  bool IsScreen() const override { return true; }
 
  private:
   ScreenModel& model_;
@@ -317,9 +318,9 @@ class ListingDevices final : public Devices {
   std::unique_ptr<InputFile> OpenInput(std::string_view) override {
     return std::make_unique<testing::MemoryInput>(file_, FileStamp{12, 21, 1991, 17, 33, 0}, 4096);
   }
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int, std::string_view,
+  std::unique_ptr<OutputChannel> OpenChannel(OutputDevice device, int, std::string_view,
                                              const InputFile&) override {
-    if (device == "SCRN:") return std::make_unique<ModelChannel>(model_);
+    if (device == OutputDevice::kScreen) return std::make_unique<ModelChannel>(model_);
     return std::make_unique<testing::CollectingChannel>(printed_);
   }
 
@@ -455,7 +456,7 @@ TEST(TerminalRenderTest, ProgressDisplayOverwritesItself) {
   std::string file;
   for (int i = 0; i < 3000; ++i) file += "10 REM LINE\r\n";
   ListingSettings printer;
-  printer.outputDevice = "PRN";
+  printer.outputDevice = OutputDevice::kPrinter;
   printer.lineWidth = 78;
   for (const TerminalSetup& setup : kSetups) {
     SCOPED_TRACE(SetupName(setup));
@@ -669,8 +670,9 @@ TEST(TerminalRenderTest, GrownTerminalKeepsTheRowsBelowTheScreen) {
   EXPECT_EQ(emulator.Cell(26, 1), 'b');
 }
 
-TEST(TerminalRenderTest, OtherEncodingsGetTheBytesWithControlsDefused) {
-  // Not UTF-8: each byte goes out as it is, except those a terminal would act on.
+TEST(TerminalRenderTest, OtherEncodingsGetAsciiAndQuestionMarks) {
+  // Not UTF-8 (an ASCII locale): ASCII goes out as it is, every other byte, and every byte a
+  // terminal would act on, as "?".
   TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1);
   if (!caps.CanDraw(kColumns, kRows)) GTEST_SKIP();
   caps.height = kRows;
@@ -682,11 +684,11 @@ TEST(TerminalRenderTest, OtherEncodingsGetTheBytesWithControlsDefused) {
   model.Put(
       std::string("\x01"
                   "A\xe9\x9b\x7f"
-                  "B",
-                  6));
+                  "B\xb3\xff",
+                  8));
   out.clear();
   renderer.Render(model, out);
-  EXPECT_NE(out.find("?A\xe9??B"), std::string::npos) << out;
+  EXPECT_NE(out.find("?A???B??"), std::string::npos) << out;
 }
 
 }  // namespace

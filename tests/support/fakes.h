@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,9 @@ namespace tav::testing {
 class CollectingChannel final : public OutputChannel {
  public:
   explicit CollectingChannel(std::string& bytes, TextEncoding* encoding = nullptr,
-                             bool* noCtrlZ = nullptr)
-      : bytes_(bytes), encoding_(encoding), noCtrlZ_(noCtrlZ) {}
+                             bool* noCtrlZ = nullptr, bool isScreen = false)
+      : bytes_(bytes), encoding_(encoding), noCtrlZ_(noCtrlZ), isScreen_(isScreen) {}
+  bool IsScreen() const override { return isScreen_; }
   void PromiseNoCtrlZ() override {
     if (noCtrlZ_ != nullptr) *noCtrlZ_ = true;
   }
@@ -36,6 +38,7 @@ class CollectingChannel final : public OutputChannel {
   std::string& bytes_;
   TextEncoding* encoding_;
   bool* noCtrlZ_;
+  bool isScreen_;
 };
 
 // Collects the listing as CollectingChannel does, but lends the engine a buffer of
@@ -43,10 +46,11 @@ class CollectingChannel final : public OutputChannel {
 // and the flush move its bytes on.
 class LendingChannel final : public OutputChannel {
  public:
-  LendingChannel(std::string& bytes, std::size_t size)
-      : bytes_(bytes), buffer_(std::make_unique<char[]>(size)), size_(size) {
+  LendingChannel(std::string& bytes, std::size_t size, bool isScreen = false)
+      : bytes_(bytes), buffer_(std::make_unique<char[]>(size)), size_(size), isScreen_(isScreen) {
     SetBuffer(buffer_.get(), buffer_.get() + size_, "\n");
   }
+  bool IsScreen() const override { return isScreen_; }
   // Like the printer on a failure stop: what was listed still arrives.
   ~LendingChannel() override { Flush(); }
   void Put(std::string_view text) override {
@@ -70,6 +74,7 @@ class LendingChannel final : public OutputChannel {
   std::string& bytes_;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_;
+  bool isScreen_;
 };
 
 // Records console text; "\r" line ends become "\n", the pause shows as "<pause>".
@@ -164,7 +169,7 @@ class MemoryDevices final : public Devices {
   std::size_t chunk = 1 << 16;  // how much each read returns
   std::size_t lentBuffer = 0;   // when not 0, the channel lends a buffer this large
   std::string listing;
-  std::string openedDevice;
+  std::optional<OutputDevice> openedDevice;
   int openedWidth = 0;
   TextEncoding encoding = TextEncoding::kSingleByte;  // as the engine told the channel
   bool noCtrlZPromised = false;                       // PromiseNoCtrlZ was called
@@ -174,12 +179,13 @@ class MemoryDevices final : public Devices {
     if (it == files.end()) throw Failure("File not found", Operation::kOpenInput);
     return std::make_unique<MemoryInput>(it->second, stamp, chunk);
   }
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int width, std::string_view,
+  std::unique_ptr<OutputChannel> OpenChannel(OutputDevice device, int width, std::string_view,
                                              const InputFile&) override {
-    openedDevice = std::string(device);
+    openedDevice = device;
     openedWidth = width;
-    if (lentBuffer != 0) return std::make_unique<LendingChannel>(listing, lentBuffer);
-    return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised);
+    const bool screen = device == OutputDevice::kScreen;
+    if (lentBuffer != 0) return std::make_unique<LendingChannel>(listing, lentBuffer, screen);
+    return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised, screen);
   }
 };
 

@@ -121,7 +121,8 @@ expect_screen() {
 # expect_end CODE: the exit code, the modes as they were, the cursor visible.
 expect_end() {
   local code
-  code=$(wait_exit) || return 0
+  # (wait_exit runs in a subshell, where its own failure is not counted)
+  code=$(wait_exit) || { fail "the program did not end"; return 0; }
   [ "$code" = "$1" ] || fail "exit code $code, expected $1"
   cmp -s "$T/before" "$T/after" || fail "terminal modes changed: $(cat "$T/before") -> $(cat "$T/after")"
   local flag

@@ -226,7 +226,24 @@ class SpoolerJob final : public PrinterChannel {
     }
   }
 
-  void SetTextEncoding(TextEncoding encoding) override { text_.SetEncoding(encoding); }
+  void SetTextEncoding(TextEncoding encoding) override {
+    encoding_ = encoding;
+    text_.SetEncoding(encoding);
+  }
+
+  // A text job shows a single-byte file's UTF-8 name as written: what came before it goes
+  // out converted, the name as UTF-8. A raw job gets the bytes.
+  void WriteUtf8Name(std::string_view name) override {
+    if (raw_ || encoding_ == TextEncoding::kUtf8) {
+      Write(name);
+      return;
+    }
+    Flush();
+    text_.SetEncoding(TextEncoding::kUtf8);
+    text_.Convert(name, converted_);
+    text_.SetEncoding(encoding_);
+    Send(converted_);
+  }
 
   void Close() override {
     Flush();
@@ -276,6 +293,7 @@ class SpoolerJob final : public PrinterChannel {
   const std::string destination_;
   const int job_;
   const bool raw_;
+  TextEncoding encoding_ = TextEncoding::kSingleByte;
   PrintText text_;         // a text job's conversion
   std::string converted_;  // a text job's block, converted
 };

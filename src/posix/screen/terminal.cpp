@@ -21,6 +21,9 @@ namespace {
 constexpr auto kFlushInterval = std::chrono::milliseconds(50);
 constexpr int kCursorAnswerMs = 200;
 constexpr std::size_t kPlainFlushSize = 64 * 1024;
+constexpr char kBreakKey = 3;     // Ctrl-C
+constexpr char kQuitKey = 28;     // Ctrl-backslash
+constexpr char kSuspendKey = 26;  // Ctrl-Z
 
 // Parses ESC [ row ; column R at `at`; returns its length, or 0.
 std::size_t CursorAnswer(const std::string& text, std::size_t at, CursorPosition& position) {
@@ -57,9 +60,11 @@ Terminal::Terminal() {
   readable_ = fd_ >= 0;
   if (fd_ < 0) fd_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   SetStopListener(this);
+  SetWaitListener(this);
 }
 
 Terminal::~Terminal() {
+  SetWaitListener(nullptr);
   SetStopListener(nullptr);
   if (started_) {
     try {
@@ -85,6 +90,8 @@ void Terminal::TakeKeyMode(int fd) {
   }
   modes_.push_back(SavedMode{fd, info.st_rdev, mode});
   SetKeyMode(fd, mode);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) != O_WRONLY) keyFds_.push_back(fd);
 }
 
 void Terminal::LeaveModes() noexcept {
@@ -331,6 +338,31 @@ void Terminal::FlushQuietly() noexcept {
 
 void Terminal::FlushIfDue() {
   if (std::chrono::steady_clock::now() - lastFlush_ >= kFlushInterval) Flush();
+}
+
+// The screen shows what is listed so far: a listing that waits for more input, or for its
+// printer, does not stand still on an older picture.
+void Terminal::BeforeWait() noexcept {
+  FlushQuietly();
+}
+
+// The signal keys send no signal during the run, so while the program waits for
+// something other than a key it reads them here, as the keyboard would at a pause.
+void Terminal::TakeWatchedKeys(int fd) {
+  // Asked again just before the read: a stop in between lets the shell read the terminal.
+  struct pollfd ready {
+    fd, POLLIN, 0
+  };
+  if (poll(&ready, 1, 0) != 1 || (ready.revents & POLLIN) == 0) return;
+  char bytes[64];
+  ssize_t got = read(fd, bytes, sizeof bytes);
+  if (got <= 0) return;  // a hang-up or an error: the next wait for a key tells
+  for (ssize_t i = 0; i < got; ++i) {
+    const char key = bytes[i];
+    if (key == kBreakKey || key == kQuitKey) throw BreakAtPause{};
+    if (key == kSuspendKey && StopForJobControl()) continue;
+    typedAhead_ += key;
+  }
 }
 
 // As at an end: the picture up to date, scroll region, margins and cursor as they were,
