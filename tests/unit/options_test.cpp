@@ -59,6 +59,7 @@ TEST(OptionsTest, NumberScanSkipsBlanksBeforeDigitsOnly) {
   EXPECT_EQ(ReadOptionNumber("/W12/B3", 2).number, 12);
 }
 
+// The run writes the block (RunListerTest.OptionsThatEndTheRun...).
 TEST(OptionsTest, WidthTooSmallForTenColumnsIsTheWidthError) {
   for (const char* options : {"/P /W20", "/W19", "/W1 20", "/M75", "/NOL /M71", "/LC /W19"}) {
     SCOPED_TRACE(options);
@@ -74,23 +75,6 @@ TEST(OptionsTest, HelpOverridesEverythingElse) {
   EXPECT_EQ(p.outcome, Outcome::kHelp);
   EXPECT_EQ(p.settings.outputDevice, OutputDevice::kScreen);
   EXPECT_FALSE(p.cLanguage);
-}
-
-TEST(OptionsTest, WidthErrorBlockLines) {
-  std::string block;
-  for (const char* line : WidthErrorLines()) block += std::string(line) + "\n";
-  EXPECT_EQ(block,
-            "ERROR 2:\n"
-            "\n"
-            " The /w parameter must be large enough to accommodate at least 10 \n"
-            " characters of the source text.  The necessary length can be computed\n"
-            " by adding the /m parameter plus 20 if the /nol is not present, or 10\n"
-            " if the /nol option is set.  The default values for these parameters\n"
-            " depend on whether the /p option is set, as follows:\n"
-            "\n"
-            "   with /p, /w78/m10          without /p, /w80/m0.\n"
-            "\n"
-            "For further information, execute this program with the /h option.\n");
 }
 
 TEST(OptionsTest, CLanguageSwapsTheSets) {
