@@ -24,7 +24,13 @@ void PrintPageHeader(ListingContext& context) {
   page += RightAligned(state.pageNumber, 3).View();
   page += "  ";
   out.Write(page);
-  out.Write(state.headerText);
+  if (context.utf8NameSize > 0) [[unlikely]] {
+    const std::string_view header = state.headerText;
+    out.WriteUtf8Name(header.substr(0, context.utf8NameSize));
+    out.Write(header.substr(context.utf8NameSize));
+  } else {
+    out.Write(state.headerText);
+  }
   out.EndLine();
   out.EndLine();
   state.linesOnPage = 3;

@@ -16,6 +16,8 @@
 // started (nohup, a shell without job control) stays ignored.
 #pragma once
 
+#include <vector>
+
 namespace tav {
 
 // Thrown where the program notices SIGTERM or SIGHUP. It is no Failure: the front end lets
@@ -32,6 +34,23 @@ class StopListener {
 
  protected:
   ~StopListener() = default;
+};
+
+// What the program watches while it waits for something that may not come (its input, its
+// printer, the print server): the terminal's keys, which the run reads itself since they
+// send no signal. The terminal registers itself.
+class WaitListener {
+ public:
+  // Shows everything listed so far, before a wait that may be long.
+  virtual void BeforeWait() noexcept = 0;
+  // The terminal descriptors whose keys are watched during a wait (none: empty).
+  virtual const std::vector<int>& WatchedKeys() const noexcept = 0;
+  // Keys came on `fd`: Ctrl-C and Ctrl-\ end the run (BreakAtPause), Ctrl-Z stops it (job
+  // control), any other key is kept for the next wait for a key.
+  virtual void TakeWatchedKeys(int fd) = 0;
+
+ protected:
+  ~WaitListener() = default;
 };
 
 // Installs the handlers for the run and puts the old ones back at its end.
@@ -56,6 +75,21 @@ bool StopForJobControl();
 // timeout, -1 with errno EINTR when a signal came, even one that came just before the
 // wait, so that the caller acts on it (ActOnSignals) rather than waiting on.
 int WaitReadable(int fd, int timeoutMs);
+// Waits until `fd` (-1: none) is ready for `events` (POLLIN, POLLOUT) or `timeoutMs` passed
+// (-1: for ever), with the terminal's keys watched and the signals acted on meanwhile:
+// true when `fd` is ready (or reports an error or a hang-up, which its next read or
+// write tells), false at the timeout. Throws BreakAtPause, or EndBySignal.
+bool WaitWatching(int fd, short events, int timeoutMs);
+// The same for a caller that must not throw (a destructor): false at the timeout, and at
+// once when a break key or an end signal came, so that the caller gives up.
+bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept;
+// Waits for ever until `fd` is ready for `events`, as WaitWatching does; when it is not
+// ready within a moment, what is listed so far is shown first (ShowBeforeWait), so that
+// the picture of a listing that waits is up to date while data that flows costs no drawing.
+void WaitShowing(int fd, short events);
+// Has the listener show what is listed so far (WaitListener::BeforeWait).
+void ShowBeforeWait() noexcept;
+void SetWaitListener(WaitListener* listener) noexcept;
 // Whether SIGWINCH came since the last call.
 bool TakeResize() noexcept;
 void SetStopListener(StopListener* listener) noexcept;
