@@ -9,11 +9,10 @@
 //  - SIGINT, SIGQUIT: ignored, the break keys are read as keys; SIGPIPE: ignored, a closed
 //    pipe is a write error.
 // SIGTERM, SIGHUP and SIGTSTP are caught without SA_RESTART, so that a blocking read, open
-// or poll returns EINTR and its caller comes here. The wait for a key (WaitReadable) takes
-// the signals only inside the wait, so none slips in between the check and the wait; a
-// blocking read of a slow input can still miss one that comes in the instant before it,
-// until the input's next bytes. A signal ignored when the program
-// started (nohup, a shell without job control) stays ignored.
+// or poll returns EINTR and its caller comes here. The waits (WaitReadable for a key,
+// WaitWatching for the input, the printer or the print server) take the signals only inside
+// the wait, so none slips in between the check and the wait. A signal ignored when the
+// program started (nohup, a shell without job control) stays ignored.
 #pragma once
 
 #include <vector>
