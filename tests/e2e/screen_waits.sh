@@ -180,4 +180,48 @@ key x
 expect_end 0
 exec 3>&-
 
+# A printer that takes nothing: a FIFO that nobody opens for reading, and one whose reader
+# takes nothing (the listing, 2.7 MB, outgrows the pipe). Ctrl-C ends the program; the
+# count shows the line the listing stands at.
+lines=()
+for i in $(seq 1 3000); do lines+=("$((i * 10)) PRINT \"LINE $i\""); done
+make_file lines.bas "${lines[@]}"
+for i in $(seq 1 20); do cat "$T/lines.bas"; done >"$T/big.bas"
+TZ=UTC touch -d '1991-12-21 17:33:00' "$T/big.bas"
+
+for reader in none stalled; do
+  echo "== a printer FIFO with $reader reader: Ctrl-C"
+  rm -f "$T/prn"
+  mkfifo "$T/prn"
+  shell "TAV_LST_PRN=prn t big.bas /p"
+  [ "$reader" = stalled ] && exec 3<"$T/prn"
+  wait_for 'BIG.BAS  12-22'
+  wait_until 10 waiting || fail "printer, $reader reader: the program is not waiting"
+  if [ "$reader" = stalled ]; then
+    wait_for '^ *[0-9]+$'
+    count=$(screen | sed -n 7p)
+    expect_screen "printer, stalled reader: the count" "0 6 0" < <(
+      echo '$ TAV_LST_PRN=prn t big.bas /p'
+      banner
+      echo "BIG.BAS  12-22-1991 09:05:07"
+      echo "$count"
+    )
+  fi
+  key C-c
+  wait_for 'Hit any key'
+  # (the cursor stays hidden after the count, as at a failure stop of a printer listing)
+  cursor_flag=1
+  [ "$reader" = stalled ] && cursor_flag=0
+  expect_screen "printer, $reader reader: the break" "31 7 $cursor_flag" < <(
+    echo '$ TAV_LST_PRN=prn t big.bas /p'
+    banner
+    echo "BIG.BAS  12-22-1991 09:05:07"
+    if [ "$reader" = stalled ]; then echo "*Break*$(printf '%s' "$count" | cut -c 8-)"; else echo "*Break*"; fi
+    echo "Hit any key to return to system"
+  )
+  key x
+  expect_end 0
+  [ "$reader" = stalled ] && exec 3<&-
+done
+
 finish
