@@ -3,7 +3,9 @@
 # not come yet), the screen shows every line read so far and the terminal's keys still
 # work: Ctrl-C and Ctrl-\ end the program as Ctrl-C at a pause does, Ctrl-Z stops it with
 # the terminal as it was found and fg brings the picture back; the terminal's modes are
-# the same after the end as before.
+# the same after the end as before. The same holds while a printer takes nothing and while
+# the print server does not answer.
+# Time limit: 120 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
@@ -223,5 +225,26 @@ for reader in none stalled; do
   expect_end 0
   [ "$reader" = stalled ] && exec 3<&-
 done
+
+echo "== a print server that never answers: Ctrl-C"
+python3 "$TAV_SOURCE_DIR/tests/support/tcp_sink.py" "$T/port" "$T/request" &
+sink=$!
+wait_until 10 test -s "$T/port" || fail "the silent server did not start"
+make_file p.bas '10 PRINT 1'
+shell "t p.bas /p" -e "CUPS_SERVER=127.0.0.1:$(cat "$T/port")" -e "HOME=$T"
+wait_until 10 test -e "$T/request.1.part" || fail "nothing was sent to the silent server"
+wait_until 10 waiting || fail "print server: the program is not waiting"
+key C-c
+wait_for 'Hit any key'
+expect_screen "print server: the break" "31 7 1" < <(
+  echo '$ t p.bas /p'
+  banner
+  echo "P.BAS  12-22-1991 09:05:07"
+  echo "*Break*"
+  echo "Hit any key to return to system"
+)
+key x
+expect_end 0
+kill "$sink" 2>/dev/null || true
 
 finish

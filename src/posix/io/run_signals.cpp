@@ -11,6 +11,8 @@
 #include <chrono>
 #include <initializer_list>
 
+#include "platform/console.h"
+
 namespace tav {
 namespace {
 
@@ -187,12 +189,18 @@ bool WaitWatching(int fd, short events, int timeoutMs) {
   }
 }
 
-bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept {
+WaitOutcome WaitWatchingWithin(int fd, short events, int timeoutMs) noexcept {
   try {
-    return WaitWatching(fd, events, timeoutMs);
+    return WaitWatching(fd, events, timeoutMs) ? WaitOutcome::kReady : WaitOutcome::kTimeout;
+  } catch (const BreakAtPause&) {
+    return WaitOutcome::kBreak;
   } catch (...) {
-    return false;
+    return WaitOutcome::kEnd;
   }
+}
+
+bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept {
+  return WaitWatchingWithin(fd, events, timeoutMs) == WaitOutcome::kReady;
 }
 
 void WaitShowing(int fd, short events) {

@@ -82,6 +82,11 @@ bool WaitWatching(int fd, short events, int timeoutMs);
 // The same for a caller that must not throw (a destructor): false at the timeout, and at
 // once when a break key or an end signal came, so that the caller gives up.
 bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept;
+// The same inside a library's callback, through whose frames nothing may be thrown: what
+// the wait came to. kBreak: a break key (BreakAtPause was due); kEnd: an end signal came
+// (ActOnSignals throws it once the library returns).
+enum class WaitOutcome { kReady, kTimeout, kBreak, kEnd };
+WaitOutcome WaitWatchingWithin(int fd, short events, int timeoutMs) noexcept;
 // Waits for ever until `fd` is ready for `events`, as WaitWatching does; when it is not
 // ready within a moment, what is listed so far is shown first (ShowBeforeWait), so that
 // the picture of a listing that waits is up to date while data that flows costs no drawing.

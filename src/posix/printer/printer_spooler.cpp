@@ -5,10 +5,13 @@
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/failure.h"
+#include "posix/io/run_signals.h"
 #include "posix/printer/print_text.h"
 #include "posix/printer/printer_channel.h"
 
@@ -88,27 +91,64 @@ CupsApi LoadCups(const char* soname) {
   return cups;
 }
 
-// Set when libcups gave up waiting for the server: the request that then fails is
-// reported as "Device timeout", whatever error libcups makes of it.
+// How the waits of one connection for the server went. libcups asks KeepWaiting every
+// slice of a wait; the terminal's keys are watched meanwhile. `happened`: the server did not
+// answer within kAnswerTimeoutSeconds, and the request that then fails is reported as
+// "Device timeout", whatever error libcups makes of it; `broken`: a break key or an end
+// signal came, and the request is given up for it.
 struct Stall {
   bool happened = false;
+  bool broken = false;
+  int slices = 0;  // of the current wait
+  std::chrono::steady_clock::time_point lastSlice;
 };
 
-int GiveUpWaiting(http_t*, void* stall) {
-  static_cast<Stall*>(stall)->happened = true;
-  return 0;
+constexpr double kSliceSeconds = 0.2;
+
+// Nothing may be thrown through libcups: what the watch saw is noted, and the request
+// given up (0); the caller then acts on it (FailRequest, EndOrBreak).
+int KeepWaiting(http_t*, void* data) {
+  Stall& stall = *static_cast<Stall*>(data);
+  const auto now = std::chrono::steady_clock::now();
+  // A slice long after the last one is the first of a new wait: the server answered between.
+  if (stall.slices == 0 ||
+      now - stall.lastSlice > std::chrono::duration<double>(2 * kSliceSeconds)) {
+    stall.slices = 0;
+    ShowBeforeWait();
+  }
+  stall.lastSlice = now;
+  ++stall.slices;
+  if (stall.broken) return 0;
+  const WaitOutcome outcome = WaitWatchingWithin(-1, 0, 0);
+  if (outcome == WaitOutcome::kBreak || outcome == WaitOutcome::kEnd) {
+    stall.broken = true;
+    return 0;
+  }
+  if (stall.slices * kSliceSeconds >= kAnswerTimeoutSeconds) {
+    stall.happened = true;
+    return 0;
+  }
+  return 1;
+}
+
+// A break key or an end signal that came while libcups waited ends the run now.
+void EndOrBreak(const Stall& stall) {
+  if (!stall.broken) return;
+  ActOnSignals();
+  throw BreakAtPause{};
 }
 
 // The server named by CUPS_SERVER, client.conf or the built-in default.
 http_t* Connect(const CupsApi& cups, Stall& stall) {
   http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
                               kConnectTimeoutMs, nullptr);
-  if (http != nullptr) cups.setTimeout(http, kAnswerTimeoutSeconds, GiveUpWaiting, &stall);
+  if (http != nullptr) cups.setTimeout(http, kSliceSeconds, KeepWaiting, &stall);
   return http;
 }
 
 // The failure of a request: "Device timeout" when the server stopped answering.
 [[noreturn]] void FailRequest(const Stall& stall, const char* message, Operation operation) {
+  EndOrBreak(stall);
   throw Failure(stall.happened ? "Device timeout" : message, operation);
 }
 
@@ -324,6 +364,7 @@ std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title, PrintF
   Connection http(cups, Connect(cups, *stall));
   if (http.get() == nullptr) throw Failure("Device timeout", Operation::kOpenSpooler);
   Destination destination = CheckDestination(cups, http.get(), *stall, format);
+  EndOrBreak(*stall);
   std::string name(title);
   cups_option_t* options = nullptr;
   int count = destination.raw ? 0 : TextJobOptions(cups, &options);
