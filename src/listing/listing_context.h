@@ -45,7 +45,7 @@ struct ListingContext {
   Console& console;
   CharClasses classes{settings};
   // The running line number on the console: while printing, when the console is the screen.
-  const bool showProgress = !settings.ToScreen() && console.IsScreen();
+  const bool showProgress = !output.IsScreen() && console.IsScreen();
   // What the reader saw of `currentText`, so that it is not searched for tabs and form
   // feeds again; the default knows nothing.
   LineHints textHints;

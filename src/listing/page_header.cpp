@@ -11,7 +11,7 @@ void PrintPageHeader(ListingContext& context) {
   ListingState& state = context.state;
   OutputChannel& out = context.output;
   state.pageBreak = PageBreakState::kNone;
-  if (settings.ToScreen()) context.console.PauseScreen();
+  if (out.IsScreen()) context.console.PauseScreen();
   ++state.pageNumber;
   if (state.pageNumber > 1) {
     out.Write("\f");

@@ -83,7 +83,9 @@ RunSignals::RunSignals() {
   Install(g_saved[2], OnStop, 0, true);
   g_jobControl = g_saved[2].installed;
   Install(g_saved[3], OnResize, SA_RESTART, false);
-  for (int i = 4; i < 7; ++i) Install(g_saved[i], SIG_IGN, 0, false);
+  Install(g_saved[4], OnEnd, 0, true);
+  Install(g_saved[5], OnEnd, 0, true);
+  Install(g_saved[6], SIG_IGN, 0, false);
 }
 
 RunSignals::~RunSignals() {
@@ -103,6 +105,15 @@ int EndSignalPending() noexcept {
   return g_endSignal;
 }
 
+void NoteReaderGone() noexcept {
+  if (g_endSignal == 0) g_endSignal = SIGPIPE;
+}
+
+void EndAsReaderGone() {
+  NoteReaderGone();
+  throw EndBySignal{g_endSignal};
+}
+
 bool StopForJobControl() {
   if (!g_jobControl) return false;
   StopNow();
@@ -117,7 +128,7 @@ namespace {
 sigset_t ActedSignals() {
   sigset_t acted;
   sigemptyset(&acted);
-  for (int signal : {SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&acted, signal);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP}) sigaddset(&acted, signal);
   return acted;
 }
 

@@ -13,6 +13,7 @@
 #include "posix/io/os_error.h"
 #include "posix/io/pipe_tuning.h"
 #include "posix/io/run_signals.h"
+#include "posix/io/standard_streams.h"
 #include "posix/printer/printer_channel.h"
 
 namespace tav {
@@ -22,11 +23,13 @@ constexpr int kReaderLookMs = 100;
 
 class PrinterFile final : public PrinterChannel {
  public:
-  // `owned`: the channel closes the descriptor (standard output stays open).
-  PrinterFile(int fd, bool owned)
+  // `owned`: the channel closes the descriptor (standard output itself stays open);
+  // `standardOutput`: it writes to standard output, itself or its pipe opened anew.
+  PrinterFile(int fd, bool owned, bool standardOutput)
       : PrinterChannel(TunePipeForWriting(fd, kBlockSize)),
         fd_(fd),
         owned_(owned),
+        standardOutput_(standardOutput),
         waits_(WriteWaitsOf(fd)) {}
   ~PrinterFile() override {
     if (fd_ < 0) return;
@@ -53,12 +56,15 @@ class PrinterFile final : public PrinterChannel {
     // the terminal's keys watched.
     if (int error = WriteAllWatching(fd_, block.data(), block.size(), waits_)) {
       if (error == EINTR) ActOnSignals();  // ends the run by the signal
+      // Standard output's reader is done (`| head`): end as a filter does, quietly.
+      if (error == EPIPE && standardOutput_) EndAsReaderGone();
       throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
     }
   }
 
   int fd_;
   bool owned_;
+  bool standardOutput_;
   WriteWaits waits_;
 };
 
@@ -75,6 +81,8 @@ FileIdentity IdentityOf(const struct stat& info) {
 
 bool IsStandardOutputPath(const std::string& path) {
   if (path == "-") return true;
+  // Closed at the start, standard output holds a placeholder that is no file of the user's.
+  if (StandardStreamWasClosed(STDOUT_FILENO)) return false;
   struct stat output;
   struct stat named;
   return fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &named) == 0 &&
@@ -131,27 +139,32 @@ int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& so
 }
 
 std::unique_ptr<OutputChannel> PrinterFileOn(int fd) {
-  return std::make_unique<PrinterFile>(fd, true);
+  return std::make_unique<PrinterFile>(fd, true, false);
 }
 
-std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
+void RefuseStandardOutputSource(const std::vector<FileIdentity>& sources) {
   struct stat info;
   const bool known = fstat(STDOUT_FILENO, &info) == 0;
   if (known && std::find(sources.begin(), sources.end(), IdentityOf(info)) != sources.end()) {
     RefuseSource();
   }
-  if (known && S_ISFIFO(info.st_mode)) {
+}
+
+std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
+  RefuseStandardOutputSource(sources);
+  struct stat info;
+  if (fstat(STDOUT_FILENO, &info) == 0 && S_ISFIFO(info.st_mode)) {
     // A pipe is opened anew (Linux opens a pipe's /proc/self/fd entry as a FIFO), so that
     // its descriptor can be non-blocking without changing the one standard output shares
     // with other programs.
     int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat opened;
     if (fd >= 0 && fstat(fd, &opened) == 0 && IdentityOf(opened) == IdentityOf(info)) {
-      return std::make_unique<PrinterFile>(fd, true);
+      return std::make_unique<PrinterFile>(fd, true, true);
     }
     if (fd >= 0) close(fd);
   }
-  return std::make_unique<PrinterFile>(STDOUT_FILENO, false);
+  return std::make_unique<PrinterFile>(STDOUT_FILENO, false, true);
 }
 
 }  // namespace tav

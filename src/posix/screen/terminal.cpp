@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <utility>
 
 #include "platform/failure.h"
@@ -110,22 +111,40 @@ void Terminal::StartScreen() {
   utf8_ = LocaleIsUtf8();
   TakeKeyMode(fd_);
   caps_ = LoadCapabilities(nullptr, fd_);
+  TakeResize();  // the size about to be taken is the one drawn for
   TakeSize();
+  drawnFor_ = {caps_.width, caps_.height};
   if (caps_.CanAddress()) full_ = std::make_unique<ScreenRenderer>(caps_, utf8_);
-  if (full_ && caps_.CanDraw()) {
-    model_ = ScreenModel(full_->Start(AskCursor(), out_));
+  const ScreenSize size = ScreenSizeNow();
+  if (full_ && caps_.CanDraw(size.columns, size.rows)) {
+    // The screen starts where the terminal's cursor is, so what the user had above stays.
+    model_ = ScreenModel(size, AskCursor(size.rows));
+    full_->Start(size, out_);
   } else {
     // Too small for the DOS screen, or no way to draw on it: line by line, until the
     // terminal is large enough at a clear.
-    plain_ = std::make_unique<PlainRenderer>(utf8_);
-    model_ = ScreenModel({ScreenModel::kRows, 1});
+    plain_ = std::make_unique<PlainRenderer>(utf8_, size.columns);
+    model_ = ScreenModel(size, {size.rows, 1});
   }
-  TakeResize();  // the size just taken is the one drawn for
   lastFlush_ = std::chrono::steady_clock::now();
 }
 
-CursorPosition Terminal::AskCursor() {
-  CursorPosition fallback{ScreenModel::kRows, 1};
+ScreenSize Terminal::ScreenSizeNow() const {
+  if (full_ && caps_.width >= ScreenModel::kColumns && caps_.height >= ScreenModel::kRows) {
+    return ScreenModel::Fit({caps_.width, caps_.height});
+  }
+  return {ScreenModel::kColumns, ScreenModel::kRows};
+}
+
+void Terminal::BeforeClear() {
+  TakeSize();
+  const ScreenSize size = ScreenSizeNow();
+  model_.ResizeAtClear(size);
+  if (plain_) plain_->ResizeAtClear(size.columns);
+}
+
+CursorPosition Terminal::AskCursor(int lastRow) {
+  CursorPosition fallback{lastRow, 1};
   if (WriteAll(fd_, "\x1b[6n", 4) != 0) return fallback;
   std::string got;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCursorAnswerMs);
@@ -166,6 +185,7 @@ std::string Terminal::TakeTypedAhead() {
 
 void Terminal::Put(std::string_view bytes) {
   StartScreen();
+  if (std::memchr(bytes.data(), '\f', bytes.size()) != nullptr) BeforeClear();
   model_.Put(bytes);
   if (!plain_) return;
   for (char c : bytes) plain_->Put(static_cast<unsigned char>(c), out_);
@@ -188,6 +208,7 @@ void Terminal::PutUtf8(std::string_view text) {
       break;
     }
   }
+  if (std::memchr(text.data(), '\f', text.size()) != nullptr) BeforeClear();
   model_.PutUtf8(text);
   if (!plain_) return;
   for (std::size_t at = 0; at < text.size();) {
@@ -235,18 +256,18 @@ void Terminal::TakeSize() {
   }
 }
 
-// The terminal can no longer hold the DOS screen: what the full picture showed stays, and
-// the text goes on line by line from the cursor's row. Rows changed since the last
-// picture are sent as lines first, so that none is lost.
+// The terminal can no longer hold the screen: what the full picture showed stays, and the
+// text goes on line by line from the cursor's row. Rows changed since the last picture
+// are sent as lines first, so that none is lost.
 void Terminal::SwitchToPlain() {
   full_->Leave(out_);
-  plain_ = std::make_unique<PlainRenderer>(utf8_);
+  plain_ = std::make_unique<PlainRenderer>(utf8_, model_.Columns());
   const int cursorRow = model_.Cursor().row;
   int first = cursorRow;
-  if (model_.Cleared() || model_.Scrolls() >= ScreenModel::kRows) {
+  if (model_.Cleared() || model_.Scrolls() >= model_.Rows()) {
     first = 1;
   } else {
-    if (model_.Scrolls() > 0) first = std::min(first, ScreenModel::kRows - model_.Scrolls());
+    if (model_.Scrolls() > 0) first = std::min(first, model_.Rows() - model_.Scrolls());
     for (int row = 1; row < cursorRow; ++row) {
       const ScreenModel::RowChange& change = model_.Changed(row);
       if (change.first <= change.last) first = std::min(first, row);
@@ -258,28 +279,29 @@ void Terminal::SwitchToPlain() {
     out_ += "\r\n";
     for (int r = first; r < cursorRow; ++r) plain_->PutRow(RowCells(model_, r), out_);
   }
-  int column = model_.WrapPending() ? ScreenModel::kColumns : model_.Cursor().column - 1;
+  int column = model_.WrapPending() ? model_.Columns() : model_.Cursor().column - 1;
   plain_->Continue(std::move(row), column, rowShown);
 }
 
 void Terminal::Draw() {
-  if (TakeResize()) {
-    int height = caps_.height, width = caps_.width;
-    TakeSize();
-    if (!plain_ && (caps_.height != height || caps_.width != width)) {
-      if (caps_.CanDraw()) {
-        full_->Resize(out_);
-        model_.MarkAllChanged();
-      } else {
-        SwitchToPlain();
-      }
+  if (TakeResize()) TakeSize();
+  const ScreenSize terminal{caps_.width, caps_.height};
+  if (!plain_ && terminal != drawnFor_) {
+    // The screen keeps its size until its next clear: drawn again when the terminal still
+    // holds it, else line by line.
+    if (caps_.CanDraw(model_.Columns(), model_.Rows())) {
+      full_->Resize(out_, model_.Cleared());
+      model_.MarkAllChanged();
+    } else {
+      SwitchToPlain();
     }
   }
-  if (plain_ && full_ && model_.Cleared() && caps_.CanDraw()) {
+  drawnFor_ = terminal;
+  if (plain_ && full_ && model_.Cleared() && caps_.CanDraw(model_.Columns(), model_.Rows())) {
     // Large enough again: the full picture returns, from this clear on.
     plain_->Render(out_);
     plain_.reset();
-    full_->Restart(out_);
+    full_->Restart(model_.Size(), out_);
     model_.MarkAllChanged();
   }
   if (!plain_) {
@@ -369,10 +391,11 @@ void Terminal::AfterContinue() {
   if (!started_) return;
   TakeResize();
   TakeSize();
+  drawnFor_ = {caps_.width, caps_.height};
   if (plain_) {
     // Suspend made the row go out again at the next picture.
-  } else if (caps_.CanDraw()) {
-    full_->Restart(out_);
+  } else if (caps_.CanDraw(model_.Columns(), model_.Rows())) {
+    full_->Restart(model_.Size(), out_);
     model_.MarkAllChanged();
   } else {
     model_.MarkAllChanged();

@@ -78,8 +78,13 @@ class Terminal final : private StopListener, private WaitListener {
   };
 
   void StartScreen();
-  CursorPosition AskCursor();
+  CursorPosition AskCursor(int lastRow);
   void TakeSize();  // the terminal's size now, when it tells it
+  // The screen for the terminal's size last taken: the terminal's own when it is drawn on
+  // cell by cell and holds the DOS screen, else the DOS screen, drawn line by line.
+  ScreenSize ScreenSizeNow() const;
+  // A clear (form feed) is in the text: the screen takes the terminal's size at it.
+  void BeforeClear();
   void Draw();
   void Write();  // out_ to the terminal; sets broken_ on failure
   void SwitchToPlain();
@@ -101,6 +106,7 @@ class Terminal final : private StopListener, private WaitListener {
   ScreenModel model_;
   std::unique_ptr<ScreenRenderer> full_;  // when the type can be drawn on cell by cell
   std::unique_ptr<PlainRenderer> plain_;  // while drawing line by line
+  ScreenSize drawnFor_;                   // the terminal's size the picture was drawn for
   std::string out_;
   std::string cutUtf8_;  // a sequence the last PutUtf8 left cut
   std::string typedAhead_;
