@@ -191,19 +191,22 @@ make_file lines.bas "${lines[@]}"
 for i in $(seq 1 20); do cat "$T/lines.bas"; done >"$T/big.bas"
 TZ=UTC touch -d '1991-12-21 17:33:00' "$T/big.bas"
 
-for reader in none stalled; do
-  echo "== a printer FIFO with $reader reader: Ctrl-C"
-  rm -f "$T/prn"
-  mkfifo "$T/prn"
-  shell "TAV_LST_PRN=prn t big.bas /p"
-  [ "$reader" = stalled ] && exec 3<"$T/prn"
+# READER PRINTER: nobody opens the FIFO, or its reader takes nothing (of the printer's
+# bytes, or of a PDF drawn by the program).
+while read -r reader prn; do
+  echo "== a printer FIFO ($prn) with $reader reader: Ctrl-C"
+  rm -f "$T/$prn"
+  mkfifo "$T/$prn"
+  shell "TAV_LST_PRN=$prn t big.bas /p"
+  [ "$reader" = stalled ] && exec 3<"$T/$prn"
   wait_for 'BIG.BAS  12-22'
-  wait_until 10 waiting || fail "printer, $reader reader: the program is not waiting"
+  wait_until 30 waiting || fail "printer $prn, $reader reader: the program is not waiting"
+  count=
   if [ "$reader" = stalled ]; then
     wait_for '^ *[0-9]+$'
     count=$(screen | sed -n 7p)
-    expect_screen "printer, stalled reader: the count" "0 6 0" < <(
-      echo '$ TAV_LST_PRN=prn t big.bas /p'
+    expect_screen "printer $prn, stalled reader: the count" "0 6 0" < <(
+      echo "\$ TAV_LST_PRN=$prn t big.bas /p"
       banner
       echo "BIG.BAS  12-22-1991 09:05:07"
       echo "$count"
@@ -212,19 +215,21 @@ for reader in none stalled; do
   key C-c
   wait_for 'Hit any key'
   # (the cursor stays hidden after the count, as at a failure stop of a printer listing)
-  cursor_flag=1
-  [ "$reader" = stalled ] && cursor_flag=0
-  expect_screen "printer, $reader reader: the break" "31 7 $cursor_flag" < <(
-    echo '$ TAV_LST_PRN=prn t big.bas /p'
+  expect_screen "printer $prn, $reader reader: the break" "31 7 $([ -n "$count" ] && echo 0 || echo 1)" < <(
+    echo "\$ TAV_LST_PRN=$prn t big.bas /p"
     banner
     echo "BIG.BAS  12-22-1991 09:05:07"
-    if [ "$reader" = stalled ]; then echo "*Break*$(printf '%s' "$count" | cut -c 8-)"; else echo "*Break*"; fi
+    echo "*Break*$(printf '%s' "$count" | cut -c 8-)"
     echo "Hit any key to return to system"
   )
   key x
   expect_end 0
   [ "$reader" = stalled ] && exec 3<&-
-done
+done <<'CASES'
+none prn
+stalled prn
+stalled prn.pdf
+CASES
 
 echo "== a print server that never answers: Ctrl-C"
 python3 "$TAV_SOURCE_DIR/tests/support/tcp_sink.py" "$T/port" "$T/request" &

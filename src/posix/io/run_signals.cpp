@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/console.h"
 
@@ -34,6 +35,7 @@ void OnResize(int) {
 // The rest is used outside the handlers only.
 StopListener* g_stopListener = nullptr;
 WaitListener* g_waitListener = nullptr;
+bool g_breakNoted = false;  // a break key ended a wait that could not throw
 bool g_jobControl = false;
 
 struct Saved {
@@ -204,10 +206,15 @@ WaitOutcome WaitWatchingWithin(int fd, short events, int timeoutMs) noexcept {
   try {
     return WaitWatching(fd, events, timeoutMs) ? WaitOutcome::kReady : WaitOutcome::kTimeout;
   } catch (const BreakAtPause&) {
+    g_breakNoted = true;
     return WaitOutcome::kBreak;
   } catch (...) {
     return WaitOutcome::kEnd;
   }
+}
+
+bool TakeBreakNoted() noexcept {
+  return std::exchange(g_breakNoted, false);
 }
 
 bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept {
