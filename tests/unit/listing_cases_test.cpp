@@ -5,9 +5,12 @@
 // each listing is compared whole.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "listing/listing_run.h"
@@ -216,6 +219,177 @@ TEST(ListingEdgeTest, CarriageReturnThatIsTextAtTheBlocksEndMakesTheLineTooLong)
   // So is it when a Ctrl-Z follows in the next block; an LF there makes the CR a line end.
   EXPECT_EQ(ListBothWays(file + "\x1a", Printer()).failure, "Illegal function call");
   EXPECT_EQ(ListBothWays(file + "\n", Printer()).failure, "");
+}
+
+// The settings of eight option lines: /P, then what each adds.
+std::vector<std::pair<const char*, ListingSettings>> OptionSets() {
+  ListingSettings p;
+  p.outputDevice = kPrinterDevice;
+  p.leftMargin = 10;
+  p.pageLength = 55;
+  p.lineWidth = 78;
+  std::vector<std::pair<const char*, ListingSettings>> sets(8, {"/P", p});
+  sets[1].first = "/P /OFF";
+  sets[1].second.autoIndent = false;
+  sets[2].first = "/P /LC";
+  SelectCLanguage(sets[2].second);
+  sets[3].first = "/P /LC /OFF /W60";
+  SelectCLanguage(sets[3].second);
+  sets[3].second.autoIndent = false;
+  sets[3].second.lineWidth = 60;
+  sets[4].first = "/P /W73 /OFF";
+  sets[4].second.lineWidth = 73;
+  sets[4].second.autoIndent = false;
+  sets[5].first = "/P /NOL /W40";
+  sets[5].second.showNumbers = false;
+  sets[5].second.lineWidth = 40;
+  sets[6].first = "/P /W132 /B66 /LC /NOL";
+  sets[6].second.lineWidth = 132;
+  sets[6].second.pageLength = 66;
+  sets[6].second.showNumbers = false;
+  SelectCLanguage(sets[6].second);
+  sets[7].first = "/P /M0 /W30";
+  sets[7].second.leftMargin = 0;
+  sets[7].second.lineWidth = 30;
+  return sets;
+}
+
+// Generated lines of words, break characters, indentation runs and tabs, in ASCII.
+std::string GeneratedLines(int count) {
+  std::uint64_t state = 88172645463325252u;
+  auto below = [&](std::uint64_t n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state % n;
+  };
+  static const std::string_view kWords[] = {
+      "REM", "PRINT", "status", "Strasse", "x",   "(",    ")",     "+",   "-", "*", "{",
+      "}",   "'",     "\"",     ",",       ";",   ":",    "=",     "<",   ">", "%", "&",
+      "!",   "/",     "sous",   "aeou",    "use", "soup", "ooooo", "sss", "\t"};
+  std::string text;
+  for (int n = 0; n < count; ++n) {
+    std::string line;
+    switch (below(6)) {
+      case 0:
+        line.assign(below(12), ' ');
+        break;
+      case 1:
+        line.assign(below(40) + 1, "({*-'"[below(5)]);
+        break;
+      case 2:
+        line.assign(below(3) + 1, '\t');
+        break;
+      case 3:
+        // A break-before character, then a stretch longer than a line that holds no break.
+        line = "10 REM x (" + std::string(60 + below(100), "aeousStrx"[below(9)]);
+        break;
+      default:
+        break;
+    }
+    const std::size_t length = below(3) == 0 ? below(400) : below(90);
+    while (line.size() < length) {
+      line += kWords[below(std::size(kWords))];
+      // Words run together too, so that some stretches hold no break for a whole line.
+      if (below(3) == 0) line += ' ';
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
+// One column each, two bytes in UTF-8, no member of any set.
+std::string WithAccents(std::string_view ascii) {
+  std::string text;
+  for (char c : ascii) {
+    switch (c) {
+      case 'a':
+        text += "\xC3\xA4";
+        break;  // ä
+      case 'e':
+        text += "\xC3\xA9";
+        break;  // é
+      case 'o':
+        text += "\xC3\xB6";
+        break;  // ö
+      case 's':
+        text += "\xC3\x9F";
+        break;  // ß
+      case 'u':
+        text += "\xC3\xBC";
+        break;  // ü
+      default:
+        text += c;
+    }
+  }
+  return text;
+}
+std::string WithoutAccents(std::string_view text) {
+  std::string plain;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\xC3' && at + 1 < text.size()) {
+      const char letter = text[at + 1] == '\xA4'   ? 'a'
+                          : text[at + 1] == '\xA9' ? 'e'
+                          : text[at + 1] == '\xB6' ? 'o'
+                          : text[at + 1] == '\x9F' ? 's'
+                          : text[at + 1] == '\xBC' ? 'u'
+                                                   : 0;
+      if (letter != 0) {
+        plain += letter;
+        ++at;
+        continue;
+      }
+    }
+    plain += text[at];
+  }
+  return plain;
+}
+
+// The first line where two listings differ, with its number, or "" when they are the same.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::size_t at = 0;
+  int line = 1;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) {
+    if (a[at] == '\n') ++line;
+    ++at;
+  }
+  if (at == a.size() && at == b.size()) return "";
+  auto lineAround = [&](const std::string& s) {
+    const std::size_t begin = s.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+    return s.substr(from, s.find('\n', from) - from);
+  };
+  return "line " + std::to_string(line) + ":\n  " + lineAround(a) + "\n  " + lineAround(b);
+}
+
+// The encoding changes how columns are counted, never where a line is cut: the same text
+// with some letters written as two-byte characters of one column lists identically but for
+// the bytes of those letters.
+TEST(ListingEdgeTest, AccentedLettersListAsTheirAsciiLetters) {
+  const std::string ascii = GeneratedLines(3000);
+  const std::string utf8 = WithAccents(ascii);
+  for (const auto& [name, settings] : OptionSets()) {
+    SCOPED_TRACE(name);
+    const std::string listed = ListBothWays(ascii, settings).listing;
+    EXPECT_EQ(FirstDifference(WithoutAccents(ListBothWays(utf8, settings).listing), listed), "");
+  }
+}
+
+// The line that showed the two rules apart: a "(" that only a blank precedes is no cut.
+TEST(ListingEdgeTest, BreakBeforeAtTheStartOfAContinuationIsNoCut) {
+  ListingSettings settings = OptionSets()[4].second;  // /P /W73 /OFF: 53 columns of text
+  for (const std::string& word : {std::string("Strasse"), std::string("Stra\xC3\x9F"
+                                                                      "e")}) {
+    SCOPED_TRACE(word);
+    const std::string rest = Times(word, 14);
+    const Listed run = ListBothWays("10 REM x (" + rest + "\n", settings);
+    // Cut hard at 52 characters after the "(": seven words and "Str", or eight and "Stra".
+    const std::size_t cut = word == "Strasse" ? 7 * 7 + 3 : 8 * 7 + 4;
+    EXPECT_EQ(run.listing.substr(run.listing.find("              1  0: ")),
+              "              1  0: 10 REM x \n" +
+                  ("                 +: (" + rest.substr(0, cut) + "\n") +
+                  "                 +: " + rest.substr(cut) + "\n\f\n<closed>");
+  }
 }
 
 }  // namespace
