@@ -29,7 +29,7 @@
 #include "listing/listing_settings.h"
 #include "platform/failure.h"
 #include "platform/services.h"
-#include "platform/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The layers point down only. Each folder of src/ may include its own headers and those of
 # the layers below it, and only the POSIX code (and main.cpp) may include system headers:
-#   front/    -> front/ listing/ platform/
-#   listing/  -> listing/ platform/
-#   platform/ -> platform/
-#   posix/    -> posix/ platform/
+#   front/    -> front/ listing/ platform/ text/
+#   listing/  -> listing/ platform/ text/
+#   platform/ -> platform/ text/
+#   posix/    -> posix/ platform/ text/
+#   text/     -> text/
+# Within posix/, the screen and the printer include nothing of each other.
 # C++ standard headers (no ".h") and the compiler's SIMD intrinsics are allowed everywhere.
 set -u
 src="${1:-${TAV_SOURCE_DIR:?}/src}"
@@ -27,9 +29,25 @@ check() {
     fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$src/$folder")
 }
-check front "front listing platform" no
-check listing "listing platform" no
-check platform "platform" no
-check posix "posix platform" yes
+check front "front listing platform text" no
+check listing "listing platform text" no
+check platform "platform text" no
+check posix "posix platform text" yes
+check text "text" no
+for pair in "screen printer" "printer screen"; do
+  set -- $pair
+  while IFS= read -r hit; do
+    echo "$hit: posix/$1/ must not include posix/$2/"
+    status=1
+  done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"posix/$2/" "$src/posix/$1")
+done
+# The libraries too: neither links the other.
+for pair in "screen printer" "printer screen"; do
+  set -- $pair
+  if grep -qw "tav_$2" "$src/posix/$1/CMakeLists.txt"; then
+    echo "$src/posix/$1/CMakeLists.txt: tav_$1 must not link tav_$2"
+    status=1
+  fi
+done
 ((status == 0)) && echo "layers: every include points down"
 exit $status

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/platform/char_widths.inc: the display widths of Unicode code points as the
+"""Writes src/text/char_widths.inc: the display widths of Unicode code points as the
 C.UTF-8 locale's wcwidth gives them, as three sorted lists of ranges (width 0, width 2,
 not printable). Every other code point is one column wide. Run it again when the C
 library's Unicode version moves; the char_widths test says when the table is stale."""

@@ -9,8 +9,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/text_room.h"
-#include "platform/utf8_text.h"
+#include "text/ascii_scan.h"
+#include "text/text_room.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {
@@ -26,22 +27,6 @@ bool ZeroWidthAt(std::string_view rest, std::size_t at) {
 }
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-
-// Whether the first `count` bytes of `text` (all of a shorter one) are ASCII: the high
-// bits of all its words gathered, with no branch on the way.
-bool AsciiPrefix(std::string_view text, std::size_t count) {
-  count = std::min(count, text.size());
-  const char* p = text.data();
-  std::uint64_t high = 0;
-  std::size_t at = 0;
-  for (; at + 8 <= count; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + at, 8);
-    high |= word;
-  }
-  for (; at < count; ++at) high |= static_cast<unsigned char>(p[at]);
-  return (high & kHighBits) == 0;
-}
 
 #if defined(__SSE2__)
 // The bytes of 64 at `p` by kind, a bit each: continuation bytes, leads of three-byte
@@ -252,7 +237,7 @@ void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
   // Most long lines of a UTF-8 file are ASCII as far as a split looks (the run, the
   // search and the byte after the cut lie within the line width): there bytes and columns
   // are the same measure. A run to be dropped shifts the text, and takes the way below.
-  if (AsciiPrefix(text.Rest(), static_cast<std::size_t>(settings.lineWidth) + 1)) {
+  if (IsAscii(text.Rest().substr(0, static_cast<std::size_t>(settings.lineWidth) + 1))) {
     const std::int64_t runEnd =
         settings.autoIndent ? split_rule::RunEnd(plain, classes, settings.lineWidth) : 1;
     if (availableWidth > runEnd || runEnd == 1) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "listing/numeric_field.h"
-#include "platform/text_room.h"
+#include "text/text_room.h"
 
 namespace tav {
 namespace {

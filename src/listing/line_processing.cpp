@@ -8,7 +8,7 @@
 #include "listing/line_fitting.h"
 #include "listing/numeric_field.h"
 #include "listing/page_header.h"
-#include "platform/control_bytes.h"
+#include "text/control_bytes.h"
 
 namespace tav {
 namespace {

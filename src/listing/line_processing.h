@@ -9,8 +9,8 @@
 
 #include "listing/line_fitting.h"
 #include "listing/listing_context.h"
-#include "platform/control_bytes.h"
-#include "platform/text_room.h"
+#include "text/control_bytes.h"
+#include "text/text_room.h"
 
 namespace tav {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_room.h"
+#include "text/text_room.h"
 
 namespace tav {
 

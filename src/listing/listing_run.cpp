@@ -9,8 +9,8 @@
 #include "listing/source_reader.h"
 #include "listing/text_encoding.h"
 #include "listing/usual_lines.h"
-#include "platform/control_bytes.h"
 #include "platform/failure.h"
+#include "text/control_bytes.h"
 
 namespace tav {
 namespace {

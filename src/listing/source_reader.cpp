@@ -9,8 +9,8 @@
 #endif
 
 #include "listing/text_encoding.h"
-#include "platform/control_bytes.h"
 #include "platform/failure.h"
+#include "text/control_bytes.h"
 
 namespace tav {
 namespace {

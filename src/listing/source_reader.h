@@ -9,9 +9,9 @@
 
 #include "listing/line_hints.h"
 #include "listing/text_encoding.h"
-#include "platform/control_bytes.h"
 #include "platform/devices.h"
-#include "platform/text_room.h"
+#include "text/control_bytes.h"
+#include "text/text_room.h"
 
 namespace tav {
 

@@ -12,6 +12,7 @@
 #include "listing/line_fitting.h"
 #include "listing/line_processing.h"
 #include "listing/page_header.h"
+#include "text/ascii_scan.h"
 
 namespace tav {
 namespace {
@@ -37,25 +38,6 @@ std::size_t LeadingBlanks(const char* text) {
   while (text[count] == ' ') ++count;
   return count;
 #endif
-}
-
-// Whether the `size` bytes at `text` are all below 128; 8 bytes can be read past them.
-// The high bits of whole words gathered, with no branch on each byte.
-bool IsAscii(const char* text, std::size_t size) {
-  if constexpr (std::endian::native != std::endian::little) {
-    for (std::size_t at = 0; at < size; ++at) {
-      if (static_cast<unsigned char>(text[at]) >= 128) return false;
-    }
-    return true;
-  }
-  std::uint64_t high = 0;
-  for (std::size_t at = 0; at < size; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + at, sizeof word);
-    if (size - at < 8) word &= ~std::uint64_t{0} >> (8 * (8 - (size - at)));
-    high |= word;
-  }
-  return (high & 0x8080808080808080) == 0;
 }
 
 }  // namespace
@@ -141,8 +123,8 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
     }
     // A UTF-8 line to be split that is not ASCII counts columns, not bytes: the whole way.
     // (One that fits by its bytes fits by its columns, and ASCII splits as bytes.)
-    if (utf8 && static_cast<std::int64_t>(text.Length()) >= availableWidth && !IsAscii(line, size))
-        [[unlikely]] {
+    if (utf8 && static_cast<std::int64_t>(text.Length()) >= availableWidth &&
+        !IsAscii(std::string_view(line, size))) [[unlikely]] {
       return false;
     }
     ++lineNumber;

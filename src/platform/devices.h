@@ -13,11 +13,12 @@
 
 namespace tav {
 
-// The input file's last-write date and time, decoded.
+// The input file's last-write date and time, decoded. The year is signed and wide: a
+// broken or hostile file system can give a stamp before year 1 or far beyond 9999.
 struct FileStamp {
   unsigned month = 0;
   unsigned day = 0;
-  unsigned year = 0;
+  std::int64_t year = 0;
   unsigned hour = 0;
   unsigned minute = 0;
   unsigned twoSeconds = 0;

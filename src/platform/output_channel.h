@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/text_room.h"
+#include "text/text_room.h"
 
 namespace tav {
 

@@ -4,8 +4,8 @@
 # /w1, /lc ...) and the program takes it for one, every such test fails for that one
 # reason: this test says so plainly, and the others wait for it (a CTest fixture). Once the
 # program keeps such paths whole, the listing below works and this test passes anywhere.
-set -euo pipefail
-: "${TAV_LST:?}" "${TAV_SOURCE_DIR:?}"
+# Time limit: 30 s
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 
@@ -27,17 +27,18 @@ file="$TAV_SOURCE_DIR/tests/golden/hello/hello.bas"
 rc=0
 TAV_LST_PRN="$T/p.prn" timeout 10 "$TAV_LST" "$file" /p </dev/null >"$T/out" 2>&1 || rc=$?
 if [ "$rc" -eq 0 ] && grep -q 'PRINT "HI"' "$T/p.prn" 2>/dev/null; then
-  echo "ok: a file named by its absolute path in the checkout is listed"
-  exit 0
+  echo "a file named by its absolute path in the checkout is listed"
+  finish
 fi
 for path in "$TAV_SOURCE_DIR" "$(dirname "$TAV_LST")" "${TAV_CORPUS:-}"; do
   if part=$(option_like "$path"); then
-    echo "FAIL: the checkout path holds an option-like component: '$part' in $path."
-    echo "The program reads it as an option and cuts the file name there, so the tests that"
-    echo "pass absolute paths cannot run. Check out or build in a path without such a part."
+    fail "the checkout path holds an option-like component: '$part' in $path." \
+      "The program reads it as an option and cuts the file name there, so the tests that" \
+      "pass absolute paths cannot run. Check out or build in a path without such a part."
     tr -d '\r' <"$T/out" | tail -n 3
-    exit 1
+    finish
   fi
 done
 # Some other fault: the tests that depend on this one show it better.
-echo "ok: the checkout path holds no option-like component (the listing failed, exit $rc)"
+echo "the checkout path holds no option-like component (the listing failed, exit $rc)"
+finish

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # The bash completion script: option words in both forms, long options, no completion for
 # the number after /w, /b or /m, and file names (with blanks, after --, beside options).
-set -euo pipefail
-: "${TAV_SOURCE_DIR:?}"
+# Time limit: 30 s
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 source "$TAV_SOURCE_DIR/completion/tav_lst.bash"
 [ "$(complete -p tav_lst)" = "complete -F _tav_lst tav_lst" ] || fail "not registered: $(complete -p tav_lst)"
@@ -45,5 +43,4 @@ grep -qx /off <<<"$got" || fail "tav_lst /of<Tab>: no /off in [$got]"
 got=$(offers "$T/a")
 grep -qxF "$T/a.bas" <<<"$got" || fail "tav_lst $T/a<Tab>: no $T/a.bas in [$got]"
 
-((failures == 0)) || exit 1
-echo "completion: ok"
+finish

@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "listing/text_encoding.h"
-#include "platform/utf8_text.h"
 #include "support/listing_model.h"
 #include "support/run_program.h"
+#include "text/utf8_text.h"
 
 namespace tav::testing {
 namespace {

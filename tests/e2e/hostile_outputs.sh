@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Standard output closed, or a pipe whose reader goes away: the program stops with exit code
 # 255 at once, never hangs and never dies of SIGPIPE.
-set -euo pipefail
-: "${TAV_LST:?}"
+# Time limit: 60 s
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 printf '10 PRINT 1\r\n20 GOTO 10\r\n' >"$T/p.bas"
 
 # Standard output closed: the console cannot be written.
@@ -45,3 +44,4 @@ rc=$(cat "$T/rc")
 [ "$rc" -eq 255 ] || fail "pipe closed before the listing: exit $rc, expected 255"
 grep -q "10 PRINT 2" "$T/out2.prn" || fail "the listing did not reach the printer"
 echo "ok: pipe closed before the listing -> 255"
+finish

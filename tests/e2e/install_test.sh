@@ -3,24 +3,16 @@
 # page), the page itself (groff warnings, what `man -l` shows), and the Debian package that
 # `cpack -G DEB` builds (its contents, its control fields, its dependencies). Nothing is
 # installed on the machine itself.
-set -euo pipefail
-
-: "${TAV_LST:?path of the built tav_lst}" "${TAV_SOURCE_DIR:?the source tree}"
+# Time limit: 240 s
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 expect_in() {  # expect_in WHAT FILE TEXT: the file holds the text as a fixed string
   grep -qF -- "$3" "$2" || fail "$1: no \"$3\""
 }
 
-for tool in cmake cpack groff man readelf; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
+skip_unless cmake cpack groff man readelf
 
 # The build directory of the binary under test; a scratch one when it has no install rules.
 build=$(dirname "$TAV_LST")
@@ -111,9 +103,8 @@ fi
 
 # ---- the Debian package ----
 if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
-  echo "SKIP: no dpkg-deb or dpkg-shlibdeps: the package is not checked"
-  ((failures == 0)) && exit 77
-  exit 1
+  ((FAILURES == 0)) && skip "no dpkg-deb or dpkg-shlibdeps: the package is not checked"
+  finish
 fi
 (cd "$scratch" && cpack -G DEB -B "$scratch/pkg" --config "$build/CPackConfig.cmake") \
   >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; exit 1; }
@@ -196,8 +187,5 @@ if command -v apt-get >/dev/null; then
     fail "apt-get -s install: $(tail -3 "$scratch/apt.log")"
 fi
 
-if ((failures > 0)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "install: prefix, manual page and package $(basename "$deb") are fine"
+echo "install: prefix, manual page and package $(basename "$deb") checked"
+finish

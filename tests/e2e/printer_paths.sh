@@ -5,28 +5,18 @@
 # the console texts on standard error; a printer path that is the source, by any name or
 # link, must stop with "Path/File access error" and leave the source's bytes and mtime as
 # they were.
-set -euo pipefail
+# Time limit: 60 s
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
-: "${TAV_LST:?path of the program}"
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
-if [ -z "$faketime_lib" ]; then
-  echo "FAIL: libfaketime is missing (scripts/install-test-deps.sh installs it)"
-  exit 1
-fi
+skip_unless faketime
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 cd "$T"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 # run [VAR=VALUE...] ARGS... : the program with a fixed clock, no standard input; the
 # caller redirects standard output and error. Its exit code in $rc.
 run() {
   rc=0
-  env LD_PRELOAD="$faketime_lib" FAKETIME='1991-12-22 09:05:07' FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    NO_FAKE_STAT=1 TZ=UTC timeout 20 env "$@" </dev/null || rc=$?
+  env "${FIXED_CLOCK[@]}" timeout 20 env "$@" </dev/null || rc=$?
 }
 # Two pages and a failure-free run.
 awk 'BEGIN { for (i = 1; i <= 80; i++) printf "%d PRINT \"LINE %d\"\r\n", i * 10, i }' >prog.bas
@@ -59,8 +49,7 @@ cmp -s ref.out same.err || fail "same: standard error differs from the console t
 for value in - /dev/stdout; do
   rc=0
   set +o pipefail
-  env LD_PRELOAD="$faketime_lib" FAKETIME='1991-12-22 09:05:07' FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    NO_FAKE_STAT=1 TZ=UTC TAV_LST_PRN="$value" timeout 20 "$TAV_LST" prog.bas /p </dev/null 2>pipe.err |
+  env "${FIXED_CLOCK[@]}" TAV_LST_PRN="$value" timeout 20 "$TAV_LST" prog.bas /p </dev/null 2>pipe.err |
     cat >pipe.prn
   rc=${PIPESTATUS[0]}
   set -o pipefail
@@ -131,8 +120,4 @@ run TAV_LST_PRN=copy.bas "$TAV_LST" victim.bas /p >copy.out 2>copy.err
 [ "$rc" -eq 0 ] || fail "copy: exit $rc"
 sed 's/VICTIM/PROG/g' copy.bas | cmp -s - ref.prn || fail "copy: the printer file is not the listing"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "printer paths: all checks passed"
+finish

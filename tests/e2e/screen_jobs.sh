@@ -64,8 +64,7 @@ stopped() {
   [ "$(tm display -p -t app '#{cursor_flag}')" = 1 ] || fail "$1: cursor invisible while stopped"
   key -l 'stty -g >during; clear; fg; echo $? >exit-code; stty -g >after'
   key Enter
-  local deadline=$((SECONDS + 5))
-  until [ -s "$T/during" ] || ((SECONDS >= deadline)); do sleep 0.02; done
+  wait_until 5 test -s "$T/during" || true
   cmp -s "$T/before" "$T/during" || fail "$1: modes while stopped: $(cat "$T/during" 2>&1)"
 }
 

@@ -3,7 +3,7 @@
 # pty proxy that holds the answer for half a second) is dropped wherever keys are read: it
 # never answers a pause, never turns a page, never shows.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
-command -v python3 >/dev/null || { echo "python3 is not installed: skipped"; exit 77; }
+skip_unless python3
 
 make_three_bas
 printf '#!/bin/sh\nexec python3 %q 0.5 %q "$@"\n' "$TAV_SOURCE_DIR/tests/support/slow_answer_pty.py" \

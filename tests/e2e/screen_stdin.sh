@@ -10,25 +10,29 @@ TZ=UTC touch -d '1991-12-21 17:33:00' "$T/numbered.txt"
 # What the pages must show, in order: every line once, its number matching its text.
 for i in $(seq 1 "$count"); do printf '%5d  0: line %d of the numbered file\n' "$i" "$i"; done >"$T/expected"
 
+# new_pause_or_end PREVIOUS: the program has ended, or the picture differs from PREVIOUS and
+# ends with the pause prompt.
+new_pause_or_end() {
+  [ -s "$T/exit-code" ] && return 0
+  local picture last
+  picture=$(screen)
+  last=$(printf '%s\n' "$picture" | grep -v '^$' | tail -n 1 || true)
+  [ "$picture" != "$1" ] && [ "$last" = "Press any key to continue . . ." ]
+}
+
 # page_through NAME: answers every pause with a key typed on the terminal, collecting the
 # listing lines of each picture, until the program ends.
 page_through() {
-  local name=$1 previous="" picture last deadline pauses=0
+  local name=$1 previous="" picture pauses=0
   : >"$T/listed"
   while :; do
-    deadline=$((SECONDS + 10))
-    while :; do
-      picture=$(screen)
-      last=$(printf '%s\n' "$picture" | grep -v '^$' | tail -n 1 || true)
-      if [ "$picture" != "$previous" ] && [ "$last" = "Press any key to continue . . ." ]; then break; fi
-      if [ -s "$T/exit-code" ]; then return 0; fi
-      if ((SECONDS >= deadline)); then
-        fail "$name: no new pause after $pauses"
-        printf '%s\n' "$picture" >&2
-        return 1
-      fi
-      sleep 0.02
-    done
+    if ! wait_until 10 new_pause_or_end "$previous"; then
+      fail "$name: no new pause after $pauses"
+      screen >&2
+      return 1
+    fi
+    [ -s "$T/exit-code" ] && return 0
+    picture=$(screen)
     printf '%s\n' "$picture" | grep -E '^ *[0-9]+  0: ' >>"$T/listed" || true
     previous=$picture
     pauses=$((pauses + 1))

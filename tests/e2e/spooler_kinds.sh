@@ -7,26 +7,12 @@
 # more; a code page 437 file reaches the text filter as UTF-8; TAV_LST_FORMAT forces the
 # kind; the spooler's failures stop the listing and leave nothing queued on either kind.
 # Where ippeveprinter can run, a driverless queue too.
-set -euo pipefail
+# Time limit: 180 s
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
-: "${TAV_LST:?path of the program}" "${TAV_SOURCE_DIR:?path of the sources}"
 export PATH="$PATH:/usr/sbin:/sbin"
 support=$TAV_SOURCE_DIR/tests/support
-
-if ! [ -x /usr/sbin/cupsd ] || ! command -v lpadmin >/dev/null || ! command -v lpstat >/dev/null; then
-  echo "cupsd is not installed (scripts/install-test-deps.sh installs it): skipped"
-  exit 77
-fi
-missing=
-[ -x /usr/lib/cups/filter/texttopdf ] || missing+=" cups-filters"
-command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null || missing+=" poppler-utils"
-[ -x /usr/bin/python3 ] || missing+=" python3"
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
-[ -n "$faketime_lib" ] || missing+=" faketime"
-if [ -n "$missing" ]; then
-  echo "FAIL: missing:$missing (scripts/install-test-deps.sh installs them)"
-  exit 1
-fi
+skip_unless cupsd lpadmin lpstat cups-filters pdfinfo pdftotext python3 faketime
 
 # ---- the private server (short path: a unix socket path must fit in 107 bytes) ----
 D=$(mktemp -d /tmp/tav-kinds.XXXXXX)
@@ -42,15 +28,7 @@ start_cups_server "$D" || exit 1
 # A loopback socket the raw queues print to: each job's bytes in out/sink.N.
 /usr/bin/python3 "$support/tcp_sink.py" "$D/port" "$D/out/sink" </dev/null &
 SINK_PID=$!
-i=0
-until [ -s "$D/port" ]; do
-  i=$((i + 1))
-  [ $i -lt 200 ] || {
-    echo "FAIL: the socket listener did not start"
-    exit 1
-  }
-  sleep 0.05
-done
+wait_until 10 test -s "$D/port" || { fail "the socket listener did not start"; finish; }
 port=$(cat "$D/port")
 
 # The text-only driver: plain text passed on as it is, a page size for the text filter.
@@ -114,12 +92,7 @@ job_format() {
 sinks=0
 take_sink() {
   sinks=$((sinks + 1))
-  local i=0
-  until [ -f "$D/out/sink.$sinks" ]; do
-    i=$((i + 1))
-    [ $i -lt 500 ] || return 1
-    sleep 0.01
-  done
+  wait_until 10 test -f "$D/out/sink.$sinks"
 }
 # reference NAME ARGS...: the printer file of the listing, in ref/NAME.prn.
 reference() {
@@ -264,6 +237,9 @@ expect_failure unknown "Device unavailable" 21C0:0318
 [ -z "$(pending_jobs)" ] || fail "a job is left pending: $(pending_jobs)"
 
 # ---- a driverless printer (IPP Everywhere), when one can be started here ----
+# ippeveprinter ended, or it takes connections on PORT.
+eve_answers() { ! kill -0 "$EVE_PID" 2>/dev/null || (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+eve_printed() { [ -n "$(ls "$D/eve"/*.pdf 2>/dev/null)" ] && [ -z "$(lpstat -o eve)" ]; }
 # ippeveprinter keeps each document it receives; its DNS-SD client needs a D-Bus bus, a
 # private one (it registers nothing: -r off).
 driverless() {
@@ -271,7 +247,7 @@ driverless() {
     echo "driverless: ippeveprinter or dbus-daemon missing: that part skipped"
     return 0
   }
-  local bus eve_port i
+  local bus eve_port
   bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$D/bus.pid" </dev/null) || {
     echo "driverless: no D-Bus bus: that part skipped"
     return 0
@@ -281,15 +257,10 @@ driverless() {
   DBUS_SYSTEM_BUS_ADDRESS=$bus DBUS_SESSION_BUS_ADDRESS=$bus ippeveprinter -r off -n localhost \
     -p "$eve_port" -d "$D/eve" -k -f application/pdf "Tav Eve" </dev/null >"$D/log/eve.log" 2>&1 &
   EVE_PID=$!
-  i=0
-  until (exec 3<>"/dev/tcp/127.0.0.1/$eve_port") 2>/dev/null; do
-    i=$((i + 1))
-    if [ $i -ge 100 ] || ! kill -0 "$EVE_PID" 2>/dev/null; then
-      echo "driverless: ippeveprinter did not start ($(tail -n 1 "$D/log/eve.log")): that part skipped"
-      return 0
-    fi
-    sleep 0.05
-  done
+  if ! wait_until 10 eve_answers "$eve_port" || ! kill -0 "$EVE_PID" 2>/dev/null; then
+    echo "driverless: ippeveprinter did not start ($(tail -n 1 "$D/log/eve.log")): that part skipped"
+    return 0
+  fi
   timeout 30 lpadmin -p eve -v "ipp://localhost:$eve_port/ipp/print" -m everywhere -E 2>"$D/run/lpadmin.err" || {
     fail "driverless: lpadmin -m everywhere failed: $(cat "$D/run/lpadmin.err")"
     return 0
@@ -302,15 +273,10 @@ driverless() {
   }
   wait_idle || return 0
   [ "$(job_format eve)" = text/plain ] || fail "driverless: a job of type $(job_format eve)"
-  i=0
-  until [ -n "$(ls "$D/eve"/*.pdf 2>/dev/null)" ] && [ -z "$(lpstat -o eve)" ]; do
-    i=$((i + 1))
-    [ $i -lt 500 ] || {
-      fail "driverless: the printer received nothing"
-      return 0
-    }
-    sleep 0.01
-  done
+  wait_until 10 eve_printed || {
+    fail "driverless: the printer received nothing"
+    return 0
+  }
   local pdf
   pdf=$(ls "$D/eve"/*.pdf | head -n 1)
   pdftotext -bbox "$pdf" "$D/run/eve.html"
@@ -323,9 +289,8 @@ driverless
 [ -z "$EVE_PID" ] || kill "$EVE_PID" 2>/dev/null || true
 [ ! -s "$D/bus.pid" ] || kill "$(cat "$D/bus.pid")" 2>/dev/null || true
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s); cupsd's log:"
+if ((FAILURES > 0)); then
+  echo "cupsd's log:"
   grep -E '^[EW] ' "$D/log/error_log" | tail -n 20 || true
-  exit 1
 fi
-echo "spooler kinds: all checks passed"
+finish

@@ -3,13 +3,10 @@
 # spooler has started is cancelled (nothing is left in the queue), and the program ends by
 # the signal (exit status 128 + signal), whether it waits in a read or in the open of the
 # input. A private CUPS server with one queue that writes to a file.
-set -euo pipefail
-: "${TAV_LST:?path of the program}" "${TAV_SOURCE_DIR:?path of the sources}"
+# Time limit: 90 s
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 export PATH="$PATH:/usr/sbin:/sbin"
-if ! [ -x /usr/sbin/cupsd ] || ! command -v lpadmin >/dev/null || ! command -v lpstat >/dev/null; then
-  echo "cupsd is not installed (scripts/install-test-deps.sh installs it): skipped"
-  exit 77
-fi
+skip_unless cupsd lpadmin lpstat
 
 # ---- the private server (short path: a unix socket path must fit in 107 bytes) ----
 D=$(mktemp -d /tmp/tav-sig.XXXXXX)
@@ -28,20 +25,6 @@ start_cups_server "$D" || exit 1
 add_passthru_queue testq || exit 1
 lpadmin -d testq
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-# until_true SECONDS COMMAND...: polls the command until it succeeds; false at the deadline.
-until_true() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.02
-  done
-}
 queue_empty() { [ -z "$(lpstat -o 2>/dev/null)" ]; }
 queue_holds_job() { [ -n "$(lpstat -o 2>/dev/null)" ]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
@@ -60,11 +43,11 @@ for sig in TERM HUP; do
       exec 3>"$D/in/slow.bas"
       WRITER_OPEN=1
       printf '10 PRINT "ONE"\r\n' >&3
-      until_true 5 queue_holds_job || fail "SIG$sig/$where: no print job was started"
+      wait_until 5 queue_holds_job || fail "SIG$sig/$where: no print job was started"
     fi
     sleep 0.3
     kill -"$sig" "$pid"
-    if until_true 5 gone "$pid"; then
+    if wait_until 5 gone "$pid"; then
       rc=0
       wait "$pid" || rc=$?
       [ "$rc" = $((128 + number[$sig])) ] || fail "SIG$sig/$where: exit status $rc"
@@ -73,7 +56,7 @@ for sig in TERM HUP; do
       kill -KILL "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
     fi
-    until_true 5 queue_empty || fail "SIG$sig/$where: a job is left: $(lpstat -o)"
+    wait_until 5 queue_empty || fail "SIG$sig/$where: a job is left: $(lpstat -o)"
     [ "$where" = read ] || [ "$(lpstat -W completed -o 2>/dev/null | wc -l)" = "$made" ] ||
       fail "SIG$sig/$where: a job was made before the input was open"
     [ ! -s "$D/out/testq.prn" ] || fail "SIG$sig/$where: the half-made listing was printed"
@@ -84,8 +67,4 @@ for sig in TERM HUP; do
   done
 done
 
-if ((failures > 0)); then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "ok: SIGTERM and SIGHUP cancel the print job and end the program by the signal"
+finish

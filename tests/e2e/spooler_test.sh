@@ -3,21 +3,11 @@
 # Real listings sent through it must match, byte for byte, what the TAV_LST_PRN file path
 # prints; every way the spooler can refuse a listing must stop with its message and leave no
 # job behind; and libcups must be loaded only by a listing that goes to the spooler.
-set -euo pipefail
+# Time limit: 120 s
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
-: "${TAV_LST:?path of the program}" "${TAV_SOURCE_DIR:?path of the sources}"
 export PATH="$PATH:/usr/sbin:/sbin"
-
-have_cups() { [ -x /usr/sbin/cupsd ] && command -v lpadmin >/dev/null && command -v lpstat >/dev/null; }
-if ! have_cups; then
-  echo "cupsd is not installed (scripts/install-test-deps.sh installs it): skipped"
-  exit 77
-fi
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
-if [ -z "$faketime_lib" ]; then
-  echo "FAIL: libfaketime is missing (scripts/install-test-deps.sh installs it)"
-  exit 1
-fi
+skip_unless cupsd lpadmin lpstat faketime
 
 # ---- the private server (short path: a unix socket path must fit in 107 bytes) ----
 D=$(mktemp -d /tmp/tav-cups.XXXXXX)
@@ -34,14 +24,8 @@ for q in testq otherq; do add_passthru_queue "$q" || exit 1; done
 source "$TAV_SOURCE_DIR/tests/support/spooler_run.bash"
 # Jobs that reached the printer (cupsd writes one page_log line each when it ends).
 printed_count() { if [ -f "$D/log/page_log" ]; then wc -l <"$D/log/page_log"; else echo 0; fi; }
-wait_printed() {
-  local want=$1 i=0
-  while [ "$(printed_count)" -lt "$want" ]; do
-    i=$((i + 1))
-    [ $i -lt 500 ] || return 1
-    sleep 0.01
-  done
-}
+printed_at_least() { [ "$(printed_count)" -ge "$1" ]; }
+wait_printed() { wait_until 10 printed_at_least "$1"; }
 all_jobs_count() { lpstat -W all -o 2>/dev/null | wc -l; }
 
 # print_case NAME QUEUE [VAR=VALUE...] FILE OPTIONS...: lists FILE to a TAV_LST_PRN file and
@@ -232,9 +216,8 @@ stop_cups_server
 lst stopped small.bas /P
 expect_failure stopped "Device timeout" "21C0:0318"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s); cupsd's log:"
+if ((FAILURES > 0)); then
+  echo "cupsd's log:"
   grep -E '^[EW] ' "$D/log/error_log" | tail -n 20 || true
-  exit 1
 fi
-echo "spooler: all checks passed"
+finish

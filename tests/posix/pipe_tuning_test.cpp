@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/text_room.h"
 #include "posix/printer/printer_file.h"
+#include "text/text_room.h"
 
 namespace tav {
 namespace {

@@ -5,29 +5,12 @@
 #include <string>
 
 #include "posix/screen/screen_model.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {
 
 constexpr int kColumns = ScreenModel::kColumns;
-
-void AppendUtf8(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // A row as UTF-8 text: byte cells as ASCII, a wide character once (its right cell adds
 // nothing), "|" for a right cell without its left one; trailing blanks trimmed.

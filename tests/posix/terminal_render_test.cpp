@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "listing/listing_run.h"
-#include "platform/utf8_text.h"
-#include "posix/screen/cp437.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/screen_renderer.h"
 #include "support/fakes.h"
+#include "text/cp437.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {

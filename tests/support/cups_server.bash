@@ -2,7 +2,7 @@
 # on DIR/cups.sock with its own configuration, spool and logs (DIR/log), and points libcups
 # and the lp tools at it; stop_cups_server stops it. It needs DIR short (a unix socket path
 # fits in 107 bytes) and mode 755 (filters and backends run as user lp). The script's own
-# trap on EXIT calls stop_cups_server.
+# trap on EXIT calls stop_cups_server. It builds on e2e_lib.bash (wait_until).
 #
 # Its ServerBin is DIR/bin: the system's filters and helper programs, and the system's
 # backends plus a stand-in "socket" backend where the system has none (Debian ships that
@@ -68,18 +68,14 @@ EOC
   # Keep the developer's own server, default, lpoptions and client.conf out of the test.
   export CUPS_SERVER="$d/cups.sock" CUPS_SERVERROOT="$d/etc" HOME="$d"
   unset LPDEST PRINTER TAV_LST_PRN TAV_LST_FORMAT
-  # lpstat -r exits 0 either way: only its text tells whether the scheduler answers.
-  local i=0
-  until [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; do
-    i=$((i + 1))
-    if [ $i -ge 600 ]; then
-      echo "FAIL: cupsd did not start"
-      cat "$d/log/cupsd.out" "$d/log/error_log" 2>/dev/null | tail -n 20
-      return 1
-    fi
-    sleep 0.05
-  done
+  if ! wait_until 30 scheduler_running; then
+    fail "cupsd did not start"
+    cat "$d/log/cupsd.out" "$d/log/error_log" 2>/dev/null | tail -n 20
+    return 1
+  fi
 }
+# lpstat -r exits 0 either way: only its text tells whether the scheduler answers.
+scheduler_running() { [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
 
 stop_cups_server() {
   if [ -n "$CUPSD_PID" ]; then

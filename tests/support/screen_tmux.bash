@@ -1,8 +1,7 @@
 # Shared by tests/e2e/screen_*.sh: the program in a private tmux server, its pictures,
 # and the terminal's state after it ends. Source it; it sets up $T and cleans it away.
-set -euo pipefail
-command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 77; }
-: "${TAV_LST:?}" "${TAV_SOURCE_DIR:?}"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.bash"
+skip_unless tmux faketime
 
 T=$(mktemp -d)
 printf 'set -g remain-on-exit on\nset -g remain-on-exit-format ""\nset -g default-shell /bin/bash\n' >"$T/tmux.conf"
@@ -17,17 +16,11 @@ cleanup() {
   rm -rf "$T"
 }
 trap cleanup EXIT
-FAILURES=0
-fail() {
-  echo "FAIL: $*" >&2
-  FAILURES=$((FAILURES + 1))
-}
 
-# A fixed clock for the header; the files keep their real (set) dates.
-FAKE_ENV=(-e "LD_PRELOAD=/usr/\$LIB/faketime/libfaketime.so.1" -e "FAKETIME=1991-12-22 09:05:07"
-  -e FAKETIME_DONT_FAKE_MONOTONIC=1 -e NO_FAKE_STAT=1 -e TZ=UTC -e LANG=C.UTF-8)
-[ -e /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 ] || ls /usr/lib/*/faketime/libfaketime.so.1 >/dev/null 2>&1 ||
-  { echo "faketime is not installed" >&2; exit 77; }
+# The pane's environment: the fixed clock for the header, and a UTF-8 locale.
+FAKE_ENV=()
+for setting in "${FIXED_CLOCK[@]}" LANG=C.UTF-8; do FAKE_ENV+=(-e "$setting"); done
+unset setting
 
 # make_file NAME LINES...: a DOS text file dated 12-21-1991 17:33:00 in $T.
 make_file() {
@@ -76,43 +69,38 @@ program_pid() {
 }
 cursor() { tm display -p -t app '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
 
+shows() { screen | grep -qE -- "$1"; }
+# wait_for PATTERN [SECONDS]: until the picture shows the pattern (10 s at most).
 wait_for() {
-  local deadline=$((SECONDS + ${2:-10}))
-  until screen | grep -qE -- "$1"; do
-    if ((SECONDS >= deadline)); then
-      fail "timeout waiting for /$1/"
-      screen >&2
-      return 1
-    fi
-    sleep 0.02
-  done
+  wait_until "${2:-10}" shows "$1" && return 0
+  fail "timeout waiting for /$1/"
+  screen >&2
+  return 1
 }
 
+ended() { [ -s "$T/exit-code" ] && [ -s "$T/after" ]; }
+# wait_exit [SECONDS]: until the program has ended (10 s at most); prints its exit code.
 wait_exit() {
-  local deadline=$((SECONDS + ${1:-10}))
-  until [ -s "$T/exit-code" ] && [ -s "$T/after" ]; do
-    if ((SECONDS >= deadline)); then
-      fail "the program did not end"
-      screen >&2
-      return 1
-    fi
-    sleep 0.02
-  done
+  if ! wait_until "${1:-10}" ended; then
+    fail "the program did not end"
+    screen >&2
+    return 1
+  fi
   cat "$T/exit-code"
 }
 
 key() { tm send-keys -t app "$@"; }
 
+picture_is() { [ "$(screen)" = "$1" ]; }
 # expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" < picture: the top-left 80x24 cells as the
 # picture has them (rows it leaves out are blank), every other cell of the pane blank.
 expect_screen() {
   local what=$1 want_cursor=$2 want got
   want=$(cat; for ((i = 0; i < PANE_ROWS; i++)); do echo; done)
   want=$(printf '%s\n' "$want" | head -n "$PANE_ROWS")
-  got=$(screen)
   # the picture may lag the wait by a moment: poll a little before judging
-  local deadline=$((SECONDS + 3))
-  while [ "$got" != "$want" ] && ((SECONDS < deadline)); do sleep 0.05; got=$(screen); done
+  wait_until 3 picture_is "$want" || true
+  got=$(screen)
   if [ "$got" != "$want" ]; then
     fail "$what: screen differs"
     diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") >&2 || true
@@ -131,14 +119,6 @@ expect_end() {
   local flag
   flag=$(tm display -p -t app '#{cursor_flag}')
   [ "$flag" = 1 ] || fail "cursor left invisible"
-}
-
-finish() {
-  if ((FAILURES > 0)); then
-    echo "$FAILURES failure(s)" >&2
-    exit 1
-  fi
-  echo "ok"
 }
 
 # The banner as the program writes it (redirected, so no terminal is involved).

@@ -1,12 +1,7 @@
 # Shared by the tests/e2e/spooler_*.sh scripts that list through the private CUPS server
 # (cups_server.bash): the program run with its clock fixed, the queues waited on, a failure
-# stop judged. Source it with D the server's directory (inputs in $D/in, runs in $D/run)
-# and faketime_lib the libfaketime to preload; fail counts in $failures.
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+# stop judged. Source it after e2e_lib.bash and cups_server.bash, with D the server's
+# directory (inputs in $D/in, runs in $D/run).
 
 # lst NAME [VAR=VALUE...] ARGS...: runs the program in $D/in with the clock fixed and the
 # variables given (for the program only, not for lpstat and friends); its standard output
@@ -20,23 +15,17 @@ lst() {
     shift
   done
   rc=0
-  (cd "$D/in" && env LD_PRELOAD="$faketime_lib" FAKETIME='1991-12-22 09:05:07' \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 TZ=UTC "${vars[@]}" \
+  (cd "$D/in" && env "${FIXED_CLOCK[@]}" "${vars[@]}" \
     timeout 60 "$TAV_LST" "$@" </dev/null >"$D/run/$name.out" 2>"$D/run/$name.err") || rc=$?
 }
 
 # Unfinished jobs on any queue (a job on a stopped queue stays here for ever).
 pending_jobs() { lpstat -o 2>/dev/null || true; }
+idle() { [ -z "$(pending_jobs)" ]; }
 wait_idle() {
-  local i=0
-  while [ -n "$(pending_jobs)" ]; do
-    i=$((i + 1))
-    if [ $i -ge 1500 ]; then
-      fail "jobs still pending: $(pending_jobs)"
-      return 1
-    fi
-    sleep 0.01
-  done
+  wait_until 30 idle && return 0
+  fail "jobs still pending: $(pending_jobs)"
+  return 1
 }
 # The number of the job last made on QUEUE, finished or not.
 last_job() { lpstat -W all -o "$1" | sed -n "s/^$1-\([0-9]*\) .*/\1/p" | sort -n | tail -n 1; }

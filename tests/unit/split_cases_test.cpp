@@ -32,8 +32,28 @@ std::string ParenAt66() {
   return text;
 }
 
+std::string Q(int count) {
+  return std::string(static_cast<std::size_t>(count), 'Q');
+}
+
+// 100 letters with `delimiter` at column 60.
+std::string Q100With(char delimiter) {
+  std::string text = Q(100);
+  text[59] = delimiter;
+  return text;
+}
+
+std::string Words(int length) {
+  std::string text;
+  while (static_cast<int>(text.size()) < length) text += "WORD ";
+  return text.substr(0, static_cast<std::size_t>(length));
+}
+
 std::vector<SplitCase> Cases() {
   std::string paren = ParenAt66();
+  // Blanks at columns 10, 30, 50 and 68 of 100 letters.
+  std::string spaced(100, 'X');
+  for (int p : {10, 30, 50, 68}) spaced[static_cast<std::size_t>(p - 1)] = ' ';
   return {
       {"69 letters fit", std::string(69, 'A'), {std::string(69, 'A')}},
       {"70 letters are cut hard at 70", std::string(70, 'A'), {std::string(70, 'A')}},
@@ -78,6 +98,32 @@ std::vector<SplitCase> Cases() {
       {"BASIC: % is break-after",
        std::string(59, 'Q') + "%" + std::string(40, 'Q'),
        {std::string(59, 'Q') + "%", std::string(40, 'Q')}},
+      {"BASIC: & is break-after", Q100With('&'), {Q(59) + "&", Q(40)}},
+      {"BASIC: ! is break-after", Q100With('!'), {Q(59) + "!", Q(40)}},
+      {"C: & is break-before", Q100With('&'), {Q(59), "&" + Q(40)}, 80, 0, true, true},
+      {"C: ! is break-before", Q100With('!'), {Q(59), "!" + Q(40)}, 80, 0, true, true},
+      {"both: ( is break-before", Q100With('('), {Q(59), "(" + Q(40)}},
+      {"both: , is break-after", Q100With(','), {Q(59) + ",", Q(40)}, 80, 0, true, true},
+      {"both: a double quote is break-after first",
+       Q100With('"'),
+       {Q(59) + "\"", Q(40)},
+       80,
+       0,
+       true,
+       true},
+      {"the last blank within the width", spaced, {spaced.substr(0, 68), spaced.substr(68)}},
+      {"without auto-indent continuations start at the text column",
+       "      " + Words(90),
+       {"      WORD WORD WORD WORD WORD WORD WORD WORD WORD WORD WORD WORD ",
+        "WORD WORD WORD WORD WORD WORD"},
+       80,
+       0,
+       false},
+      {"a continuation keeps the indentation of its line",
+       "        IF A THEN " + Words(120),
+       {"        IF A THEN WORD WORD WORD WORD WORD WORD WORD WORD WORD WORD ",
+        "        WORD WORD WORD WORD WORD WORD WORD WORD WORD WORD WORD WORD ",
+        "        WORD WORD"}},
   };
 }
 

@@ -20,6 +20,11 @@ struct SampleCase {
   bool utf8;
 };
 
+// A row shows as its name: the sample's raw bytes would make the test's name unreadable.
+void PrintTo(const SampleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SampleTest : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleTest, Decides) {

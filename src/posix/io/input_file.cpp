@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/failure.h"
@@ -106,7 +107,7 @@ class PosixInputFile final : public InputFile {
     FileStamp stamp;
     struct tm local;
     if (fstat(fd_, &info) != 0 || localtime_r(&info.st_mtime, &local) == nullptr) return stamp;
-    stamp.year = static_cast<unsigned>(local.tm_year + 1900);
+    stamp.year = std::int64_t{local.tm_year} + 1900;
     stamp.month = static_cast<unsigned>(local.tm_mon + 1);
     stamp.day = static_cast<unsigned>(local.tm_mday);
     stamp.hour = static_cast<unsigned>(local.tm_hour);

@@ -1,25 +1,9 @@
 #include "posix/printer/print_text.h"
 
-#include <cstdint>
-
-#include "posix/screen/cp437.h"
+#include "text/cp437.h"
+#include "text/utf8_text.h"
 
 namespace tav {
-namespace {
-
-// Appends `byte` of a single-byte file in UTF-8: bytes below 128 as they are.
-void AppendCp437(std::string& out, unsigned char byte) {
-  const std::uint32_t code = Cp437Glyph(byte);
-  if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (code & 0x3F));
-}
-
-}  // namespace
 
 void PrintText::Convert(std::string_view block, std::string& out) {
   out.clear();
@@ -37,7 +21,7 @@ void PrintText::Convert(std::string_view block, std::string& out) {
       const auto byte = static_cast<unsigned char>(block[i]);
       if (byte < 128) continue;
       out.append(block, start, i - start);
-      AppendCp437(out, byte);
+      AppendUtf8(Cp437Glyph(byte), out);
       start = i + 1;
     }
     out.append(block, start);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/control_bytes.h"
 #include "platform/output_channel.h"
+#include "text/control_bytes.h"
 
 namespace tav {
 

@@ -18,6 +18,9 @@ namespace {
 // Long enough for a loaded print server on the network, short enough that a dead one
 // is reported before the user gives up.
 constexpr int kConnectTimeoutMs = 5000;
+// A server that takes the connection and then says nothing (hung, or not a print server at
+// all) is given up after this long; libcups alone would wait a minute and more per request.
+constexpr double kAnswerTimeoutSeconds = 30.0;
 
 // The few libcups calls used. libcups pulls in TLS, Kerberos and DNS-SD libraries, so it
 // is looked up at run time and only by a listing that goes to the spooler.
@@ -27,6 +30,7 @@ struct CupsApi {
   decltype(&cupsEncryption) encryption;
   decltype(&httpConnect2) connect;
   decltype(&httpClose) close;
+  decltype(&httpSetTimeout) setTimeout;
   decltype(&cupsLastError) lastError;
   decltype(&cupsGetNamedDest) getNamedDest;
   decltype(&cupsGetOption) getOption;
@@ -61,6 +65,7 @@ CupsApi LoadCups(const char* soname) {
       Bind(library, "cupsServer", cups.server) && Bind(library, "ippPort", cups.port) &&
       Bind(library, "cupsEncryption", cups.encryption) &&
       Bind(library, "httpConnect2", cups.connect) && Bind(library, "httpClose", cups.close) &&
+      Bind(library, "httpSetTimeout", cups.setTimeout) &&
       Bind(library, "cupsLastError", cups.lastError) &&
       Bind(library, "cupsGetNamedDest", cups.getNamedDest) &&
       Bind(library, "cupsGetOption", cups.getOption) &&
@@ -83,10 +88,28 @@ CupsApi LoadCups(const char* soname) {
   return cups;
 }
 
+// Set when libcups gave up waiting for the server: the request that then fails is
+// reported as "Device timeout", whatever error libcups makes of it.
+struct Stall {
+  bool happened = false;
+};
+
+int GiveUpWaiting(http_t*, void* stall) {
+  static_cast<Stall*>(stall)->happened = true;
+  return 0;
+}
+
 // The server named by CUPS_SERVER, client.conf or the built-in default.
-http_t* Connect(const CupsApi& cups) {
-  return cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
-                      kConnectTimeoutMs, nullptr);
+http_t* Connect(const CupsApi& cups, Stall& stall) {
+  http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+                              kConnectTimeoutMs, nullptr);
+  if (http != nullptr) cups.setTimeout(http, kAnswerTimeoutSeconds, GiveUpWaiting, &stall);
+  return http;
+}
+
+// The failure of a request: "Device timeout" when the server stopped answering.
+[[noreturn]] void FailRequest(const Stall& stall, const char* message, Operation operation) {
+  throw Failure(stall.happened ? "Device timeout" : message, operation);
 }
 
 // Closes a connection on every path out of the open.
@@ -141,14 +164,15 @@ struct Destination {
 
 // The default destination's queue name, once it is known to take a job now, and whether
 // it takes raw bytes (asked only when `format` leaves it open).
-Destination CheckDestination(const CupsApi& cups, http_t* http, PrintFormat format) {
+Destination CheckDestination(const CupsApi& cups, http_t* http, const Stall& stall,
+                             PrintFormat format) {
   cups_dest_t* dest = cups.getNamedDest(http, nullptr, nullptr);
   if (dest == nullptr) {
     ipp_status_t status = cups.lastError();
     const char* message = status == IPP_STATUS_ERROR_NOT_FOUND             ? "Device unavailable"
                           : status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? "Device timeout"
                                                                            : "Device I/O error";
-    throw Failure(message, Operation::kOpenSpooler);
+    FailRequest(stall, message, Operation::kOpenSpooler);
   }
   std::string name = dest->name;
   const char* reasons = cups.getOption("printer-state-reasons", dest->num_options, dest->options);
@@ -183,8 +207,14 @@ int TextJobOptions(const CupsApi& cups, cups_option_t** options) {
 // One job with one document, raw or text, streamed in blocks over its own connection.
 class SpoolerJob final : public PrinterChannel {
  public:
-  SpoolerJob(const CupsApi& cups, http_t* http, std::string destination, int job, bool raw)
-      : cups_(cups), http_(http), destination_(std::move(destination)), job_(job), raw_(raw) {}
+  SpoolerJob(const CupsApi& cups, http_t* http, std::unique_ptr<Stall> stall,
+             std::string destination, int job, bool raw)
+      : cups_(cups),
+        http_(http),
+        stall_(std::move(stall)),
+        destination_(std::move(destination)),
+        job_(job),
+        raw_(raw) {}
   ~SpoolerJob() override {
     if (http_ != nullptr) Cancel();
   }
@@ -192,7 +222,7 @@ class SpoolerJob final : public PrinterChannel {
   void StartDocument(const std::string& title) {
     if (cups_.startDocument(http_, destination_.c_str(), job_, title.c_str(),
                             raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
-      throw Failure("Device I/O error", Operation::kOpenSpooler);
+      FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
     }
   }
 
@@ -205,7 +235,7 @@ class SpoolerJob final : public PrinterChannel {
       Send(converted_);
     }
     if (cups_.finishDocument(http_, destination_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      throw Failure("Device I/O error", Operation::kCloseSpooler);
+      FailRequest(*stall_, "Device I/O error", Operation::kCloseSpooler);
     }
     cups_.close(http_);
     http_ = nullptr;
@@ -224,7 +254,7 @@ class SpoolerJob final : public PrinterChannel {
   void Send(std::string_view bytes) {
     if (bytes.empty()) return;
     if (cups_.writeRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-      throw Failure("Device I/O error", Operation::kWriteSpooler);
+      FailRequest(*stall_, "Device I/O error", Operation::kWriteSpooler);
     }
   }
 
@@ -233,7 +263,8 @@ class SpoolerJob final : public PrinterChannel {
   void Cancel() noexcept {
     cups_.close(http_);
     http_ = nullptr;
-    if (http_t* http = Connect(cups_)) {
+    Stall stall;
+    if (http_t* http = Connect(cups_, stall)) {
       cups_.cancelJob(http, destination_.c_str(), job_, 0);
       cups_.close(http);
     }
@@ -241,6 +272,7 @@ class SpoolerJob final : public PrinterChannel {
 
   const CupsApi cups_;
   http_t* http_;
+  std::unique_ptr<Stall> stall_;  // where this job's connection says it gave up waiting
   const std::string destination_;
   const int job_;
   const bool raw_;
@@ -270,17 +302,18 @@ std::optional<PrintFormat> ParsePrintFormat(const char* value) {
 std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title, PrintFormat format,
                                                   const char* library) {
   const CupsApi cups = LoadCups(library);
-  Connection http(cups, Connect(cups));
+  auto stall = std::make_unique<Stall>();
+  Connection http(cups, Connect(cups, *stall));
   if (http.get() == nullptr) throw Failure("Device timeout", Operation::kOpenSpooler);
-  Destination destination = CheckDestination(cups, http.get(), format);
+  Destination destination = CheckDestination(cups, http.get(), *stall, format);
   std::string name(title);
   cups_option_t* options = nullptr;
   int count = destination.raw ? 0 : TextJobOptions(cups, &options);
   int job = cups.createJob(http.get(), destination.name.c_str(), name.c_str(), count, options);
   if (options != nullptr) cups.freeOptions(count, options);
-  if (job == 0) throw Failure("Device I/O error", Operation::kOpenSpooler);
-  auto channel = std::make_unique<SpoolerJob>(cups, http.release(), std::move(destination.name),
-                                              job, destination.raw);
+  if (job == 0) FailRequest(*stall, "Device I/O error", Operation::kOpenSpooler);
+  auto channel = std::make_unique<SpoolerJob>(cups, http.release(), std::move(stall),
+                                              std::move(destination.name), job, destination.raw);
   channel->StartDocument(name);
   return channel;
 }

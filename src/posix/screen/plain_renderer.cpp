@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "posix/screen/cp437.h"
+#include "posix/screen/cell_text.h"
 #include "posix/screen/screen_model.h"
 
 namespace tav {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {

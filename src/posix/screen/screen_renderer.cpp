@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "posix/screen/cp437.h"
+#include "posix/screen/cell_text.h"
 
 namespace tav {
 namespace {

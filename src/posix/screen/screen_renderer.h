@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "posix/screen/cp437.h"
+#include "posix/screen/cell_text.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/terminal_capabilities.h"
 

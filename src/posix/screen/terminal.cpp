@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "platform/failure.h"
-#include "platform/utf8_text.h"
 #include "posix/io/fd_writer.h"
 #include "posix/screen/locale_encoding.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {

@@ -6,7 +6,7 @@
 #include <clocale>
 #include <cwchar>
 
-#include "platform/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {

@@ -1,4 +1,4 @@
-// The DOS screen's character set: code page 437 glyphs as Unicode.
+// What a terminal is sent for the cells of the screen model.
 #pragma once
 
 #include <array>
@@ -9,12 +9,9 @@
 
 namespace tav {
 
-// The Unicode code point of the glyph the DOS screen shows for `byte`, control bytes
-// included (1 is a smiling face, 13 a musical note); 0 shows as a blank.
-std::uint32_t Cp437Glyph(unsigned char byte);
-
-// What a terminal is sent for each byte shown as one cell: its glyph in UTF-8, or on other
-// terminals the byte itself, control codes (C0, DEL and C1) as "?" so they cannot act.
+// What a terminal is sent for each byte shown as one cell: its code page 437 glyph in
+// UTF-8, or on other terminals the byte itself, control codes (C0, DEL and C1) as "?" so
+// they cannot act.
 std::array<std::string, 256> GlyphTable(bool utf8);
 
 // Appends what a terminal is sent for one cell of the screen model with its marks: a

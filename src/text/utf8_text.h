@@ -1,5 +1,6 @@
 // UTF-8 characters and their display widths, shared by the engine (which splits lines by
-// columns) and the screen (which draws a wide character in two cells). The widths are
+// columns), the screen (which draws a wide character in two cells) and the printer (which
+// hands a single-byte file to a spooler as UTF-8). The widths are
 // those of wcwidth in the C.UTF-8 locale, built in so that nothing depends on the
 // process's locale.
 #pragma once
@@ -8,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
+
+#include "text/ascii_scan.h"
 
 namespace tav {
 
@@ -86,10 +90,8 @@ inline bool IsCutUtf8Sequence(std::string_view tail) {
 inline bool IsUtf8Text(std::string_view text) {
   bool multiByte = false;
   for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
+    at += AsciiLength(text.substr(at));
+    if (at == text.size()) break;
     const Utf8Char c = DecodeUtf8(text, at);
     if (!c.Valid()) return false;
     multiByte = true;
@@ -98,12 +100,31 @@ inline bool IsUtf8Text(std::string_view text) {
   return multiByte;
 }
 
+// Appends the UTF-8 form of `code` (at most U+10FFFF) to `out`.
+inline void AppendUtf8(char32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | code >> 6);
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | code >> 12);
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | code >> 18);
+    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
 namespace char_widths {
 struct CodeRange {
   char32_t first;
   char32_t last;
 };
-#include "platform/char_widths.inc"
+#include "text/char_widths.inc"
 
 inline bool InRanges(const CodeRange* begin, const CodeRange* end, char32_t code) {
   const CodeRange* found = std::upper_bound(

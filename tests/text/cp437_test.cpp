@@ -1,7 +1,7 @@
 // The screen's glyphs against tables that do not come from the program: for bytes 32 to
 // 255 the system's own code page 437 conversion (the iconv command, run here), for the
 // control bytes the DOS screen's graphic set, written out below.
-#include "posix/screen/cp437.h"
+#include "text/cp437.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "posix/screen/cp437.h"
+#include "text/cp437.h"
 
 namespace tav {
 namespace {
@@ -23,24 +23,6 @@ constexpr std::uint16_t kHigh[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void AppendUtf8(std::uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | cp >> 6);
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | cp >> 12);
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | cp >> 18);
-    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::uint32_t Cp437Glyph(unsigned char byte) {
@@ -48,37 +30,6 @@ std::uint32_t Cp437Glyph(unsigned char byte) {
   if (byte == 127) return 0x2302;
   if (byte < 128) return byte;
   return kHigh[byte - 128];
-}
-
-std::array<std::string, 256> GlyphTable(bool utf8) {
-  std::array<std::string, 256> table;
-  for (int b = 0; b < 256; ++b) {
-    if (utf8) {
-      AppendUtf8(Cp437Glyph(static_cast<unsigned char>(b)), table[b]);
-    } else if (b < 32 || (b >= 127 && b < 160)) {
-      table[b].assign(1, '?');
-    } else {
-      table[b].assign(1, static_cast<char>(b));
-    }
-  }
-  table[0].assign(1, ' ');
-  return table;
-}
-
-void AppendCell(std::uint32_t value, const ScreenModel::Marks& marks, bool utf8,
-                const std::array<std::string, 256>& glyphs, std::string& out) {
-  if (value == ScreenModel::kWideRight) return;
-  if (value < 256) {
-    out += glyphs[value];
-  } else if (!utf8) {
-    out += (value & ScreenModel::kWide) != 0 ? "??" : "?";
-  } else {
-    AppendUtf8(value & ScreenModel::kCodeMask, out);
-  }
-  if (!utf8) return;
-  for (char32_t mark : marks) {
-    if (mark != 0) AppendUtf8(mark, out);
-  }
 }
 
 }  // namespace tav
