@@ -828,6 +828,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   CHECK_THAT(checker.PrintedNonBlanks() == expected, "characters lost or reordered");
-  CHECK_THAT(state.lineNumber == number, "line count");
+  CHECK_THAT(state.numbering.lineNumber == number, "line count");
   return 0;
 }

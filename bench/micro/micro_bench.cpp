@@ -221,17 +221,17 @@ void BM_SplitLongLines(benchmark::State& state) {
   DroppingChannel output;
   NullConsole console;
   ListingContext context(settings, listingState, output, console);
-  LineText& text = listingState.currentText;
+  LineText& text = listingState.line.currentText;
   std::int64_t segments = 0;
   for (auto _ : state) {
     for (const std::string& line : lines) {
       const std::string_view view(line.data(), line.size() - kTextRoom);
       text.Refer(view, line.data() + line.size());
       do {
-        listingState.moreToPrint = false;
+        listingState.line.moreToPrint = false;
         FitOrSplit(context, "          12345 00: ");
         ++segments;
-      } while (listingState.moreToPrint);
+      } while (listingState.line.moreToPrint);
     }
   }
   benchmark::DoNotOptimize(output.written);

@@ -213,16 +213,16 @@ SplitText Plain(const LineText& text) {
   return {text.Indent(), rest.data(), rest.size()};
 }
 void KeepRest(ListingContext& context, const SplitText& next) {
-  LineText& text = context.state.currentText;
+  LineText& text = context.state.line.currentText;
   const std::size_t begin = static_cast<std::size_t>(next.rest - text.Data());
   text.Set(next.indent, {begin, begin + next.size});
-  if (!text.Empty()) context.state.moreToPrint = true;
+  if (!text.Empty()) context.state.line.moreToPrint = true;
 }
 
 }  // namespace
 
 void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
-  LineText& text = context.state.currentText;
+  LineText& text = context.state.line.currentText;
   const ListingSettings& settings = context.settings;
   const CharClasses& classes = context.classes;
   const std::int64_t availableWidth = context.availableWidth;
@@ -268,7 +268,7 @@ CharClasses::CharClasses(const ListingSettings& settings) {
 
 void SplitSegment(ListingContext& context, std::string_view head) {
   const SplitResult split =
-      SplitAtBreak(Plain(context.state.currentText), context.classes, context.availableWidth,
+      SplitAtBreak(Plain(context.state.line.currentText), context.classes, context.availableWidth,
                    context.settings.lineWidth, context.settings.autoIndent);
   context.output.WriteLine(head, split.blanks, std::string_view(split.text.rest, split.count));
   KeepRest(context, split.next);

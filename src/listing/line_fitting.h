@@ -23,7 +23,7 @@ void FitOrSplitUtf8(ListingContext& context, std::string_view head);
 // part up to a break and leaves the indented rest in `currentText`, with `moreToPrint` true.
 // Inline: most segments fit, and take only this.
 inline void FitOrSplit(ListingContext& context, std::string_view head) {
-  LineText& text = context.state.currentText;
+  LineText& text = context.state.line.currentText;
   if (static_cast<std::int64_t>(text.Length()) < context.availableWidth) {
     context.output.WriteLine(head, text.Indent(), text.Rest());
     text.Clear();

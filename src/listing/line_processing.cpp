@@ -17,23 +17,23 @@ namespace {
 void ShowProgress(ListingContext& context) {
   Console& console = context.console;
   CursorPosition cursor = console.GetCursor();
-  console.Write(RightAligned(context.state.lineNumber, 5).View());
+  console.Write(RightAligned(context.state.numbering.lineNumber, 5).View());
   console.MoveCursorHidden(cursor);
 }
 
 // The first form feed of a fresh text becomes a blank and requests a page break; what
 // follows it waits in `pendingText` for the next page.
 void HandleFormFeed(ListingState& state) {
-  LineText& text = state.currentText;
+  LineText& text = state.line.currentText;
   std::string_view rest = text.Rest();
   const void* found = std::memchr(rest.data(), kFormFeed, rest.size());
   if (found == nullptr) return;
   std::size_t f = static_cast<const char*>(found) - rest.data() + 1;
   text.SetAt(text.Indent() + f, ' ');
-  state.pageBreak = PageBreakState::kRequested;
+  state.page.pageBreak = PageBreakState::kRequested;
   TextSpan span = text.Span();
   if (f == rest.size()) {
-    state.hasPending = false;
+    state.line.hasPending = false;
     return;
   }
   TextSpan pending{span.begin + f, span.end};
@@ -43,15 +43,15 @@ void HandleFormFeed(ListingState& state) {
   while (pending.end > pending.begin && text.View({pending.end - 1, pending.end})[0] == ' ') {
     --pending.end;
   }
-  state.pendingText = pending;
-  state.hasPending = !pending.Empty();
+  state.line.pendingText = pending;
+  state.line.hasPending = !pending.Empty();
   text.EndRestAt(span.begin + f);
 }
 
 // A short line with its tabs marked by the reader, expanded into the scratch text by
 // fixed-size moves.
 void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
-  LineText& text = context.state.currentText;
+  LineText& text = context.state.line.currentText;
   const std::string_view line = text.Rest();
   std::string& out = context.scratch;
   if (out.size() < kMarkedTabsRoom) out.resize(kMarkedTabsRoom);
@@ -63,7 +63,7 @@ void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
 }  // namespace
 
 void ExpandTabs(ListingContext& context) {
-  LineText& text = context.state.currentText;
+  LineText& text = context.state.line.currentText;
   const std::string_view line = text.Rest();
   const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
   // The blanks and tabs the line begins with become its indentation count, uncopied.
@@ -125,35 +125,37 @@ void PrintSourceLine(ListingContext& context) {
     if (context.showProgress) [[unlikely]] {
       ShowProgress(context);
     }
-    state.moreToPrint = false;
-    ++state.linesOnPage;
-    if (state.linesOnPage > settings.pageLength || state.pageBreak == PageBreakState::kRequested ||
-        state.pageNumber == 0) [[unlikely]] {
+    state.line.moreToPrint = false;
+    ++state.page.linesOnPage;
+    if (state.page.linesOnPage > settings.pageLength ||
+        state.page.pageBreak == PageBreakState::kRequested || state.page.number == 0) [[unlikely]] {
       PrintPageHeader(context);
     }
     // The margin, then the number prefix when lines are numbered.
-    const bool numbered = settings.showNumbers && state.lastNumberedLine != state.lineNumber;
+    const bool numbered =
+        settings.showNumbers && state.numbering.lastNumberedLine != state.numbering.lineNumber;
     std::string_view head = context.lineHead.Continued();
     if (numbered) {
-      state.lastNumberedLine = state.lineNumber;
-      head = context.lineHead.Numbered(state.lineNumber, state.levelNumber);
+      state.numbering.lastNumberedLine = state.numbering.lineNumber;
+      head = context.lineHead.Numbered(state.numbering.lineNumber, kLevelNumber);
     }
     if (freshText) {
       HandleFormFeed(state);
       freshText = false;
     }
-    state.moreToPrint = false;
+    state.line.moreToPrint = false;
     FitOrSplit(context, head);
     if (numbered) context.lineHead.CountUp();
-    if (state.moreToPrint) {
-      if (state.pageBreak == PageBreakState::kRequested)
-        state.pageBreak = PageBreakState::kDeferred;
+    if (state.line.moreToPrint) {
+      if (state.page.pageBreak == PageBreakState::kRequested)
+        state.page.pageBreak = PageBreakState::kDeferred;
       continue;
     }
-    if (state.pageBreak == PageBreakState::kDeferred) state.pageBreak = PageBreakState::kRequested;
-    if (state.hasPending) [[unlikely]] {
-      state.currentText.Select(state.pendingText);
-      state.hasPending = false;
+    if (state.page.pageBreak == PageBreakState::kDeferred)
+      state.page.pageBreak = PageBreakState::kRequested;
+    if (state.line.hasPending) [[unlikely]] {
+      state.line.currentText.Select(state.line.pendingText);
+      state.line.hasPending = false;
       freshText = true;
       continue;
     }

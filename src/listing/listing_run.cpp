@@ -25,7 +25,7 @@ constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
 // reader saw in it; the text refers to the reader's line, which stays put until the next
 // read.
 [[gnu::always_inline]] inline void TakeLine(ListingContext& context, const SourceReader& reader) {
-  LineText& text = context.state.currentText;
+  LineText& text = context.state.line.currentText;
   text.Refer(reader.Line(), reader.ReadableEnd());
   text.RemoveTrailingSpaces();
   context.textHints = reader.Hints();
@@ -43,21 +43,21 @@ std::string HeaderText(std::string_view fileName, const LocalTime& now) {
 
 void RunListing(std::string_view fileName, std::string_view openName,
                 const ListingSettings& settings, ListingState& state, ListingServices& services) {
-  state.headerText = HeaderText(fileName, services.clock.Now());
-  services.console.WriteLine(state.headerText);
+  state.header.text = HeaderText(fileName, services.clock.Now());
+  services.console.WriteLine(state.header.text);
 
   std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
-  state.fileStamp = input->ReadFileStamp();
+  state.header.fileStamp = input->ReadFileStamp();
   std::unique_ptr<OutputChannel> output = services.devices.OpenChannel(
       settings.outputDevice, settings.ToScreen() ? kScreenWidth : settings.lineWidth, fileName,
       *input);
 
   // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the
   // file name in its page headers.
-  if (state.headerText.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();
+  if (state.header.text.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();
   ListingContext context(settings, state, *output, services.console);
   SourceReader reader(*input);
-  LineText& text = state.currentText;
+  LineText& text = state.line.currentText;
   if (!reader.ReadLine()) {
     throw Failure("Input past end of file", Operation::kReadInput);
   }
@@ -68,7 +68,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     output->SetTextEncoding(TextEncoding::kUtf8);
   }
   while (!reader.AtEnd()) {
-    ++state.lineNumber;
+    ++state.numbering.lineNumber;
     TakeLine(context, reader);
     if (text.Empty()) text.Refer(kBlankLine, std::end(kBlankLineBytes));
     PrintSourceLine(context);
@@ -80,8 +80,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
   // the line before it is on, whatever break that line requested.
   TakeLine(context, reader);
   if (!text.Empty()) {
-    state.pageBreak = PageBreakState::kNone;
-    ++state.lineNumber;
+    state.page.pageBreak = PageBreakState::kNone;
+    ++state.numbering.lineNumber;
     PrintSourceLine(context);
   }
 

@@ -48,18 +48,17 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   OutputChannel& output = context.output;
   // A page, a form feed or the progress count waiting, or a channel that lends no buffer
   // (the screen): the whole path takes the next line.
-  if (state.pageBreak != PageBreakState::kNone || state.hasPending || state.pageNumber == 0 ||
-      context.showProgress || output.LentNext() == output.LentLimit()) {
+  if (state.page.pageBreak != PageBreakState::kNone || state.line.hasPending ||
+      state.page.number == 0 || context.showProgress || output.LentNext() == output.LentLimit()) {
     return;
   }
   // Locals for everything the loop changes: the writes into the output buffer go through
   // char pointers, which would make the compiler reload any field from memory after each.
   char* to = output.LentNext();
   char* const limit = output.LentLimit();  // the channel lends one buffer for the listing
-  std::int64_t lineNumber = state.lineNumber;
-  std::int64_t linesOnPage = state.linesOnPage;
+  std::int64_t lineNumber = state.numbering.lineNumber;
+  std::int64_t linesOnPage = state.page.linesOnPage;
   const std::int64_t pageLength = settings.pageLength;
-  const std::int64_t levelNumber = state.levelNumber;
   const std::int64_t availableWidth = context.availableWidth;
   const std::size_t tabWidth = static_cast<std::size_t>(settings.tabWidth);
   const bool numbered = settings.showNumbers;
@@ -88,10 +87,10 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
     } else {
       // Out of line, through the channel's own cursor.
       output.ReturnLent(to);
-      state.linesOnPage = linesOnPage;
+      state.page.linesOnPage = linesOnPage;
       PrintPageHeader(context);
       to = output.LentNext();
-      linesOnPage = state.linesOnPage;
+      linesOnPage = state.page.linesOnPage;
     }
   };
 
@@ -130,7 +129,7 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
     ++lineNumber;
     // The first listing line has the number head, a long line's others the continuation.
     const std::string_view firstHead =
-        numbered ? lineHead.Numbered(lineNumber, levelNumber) : lineHead.Continued();
+        numbered ? lineHead.Numbered(lineNumber, kLevelNumber) : lineHead.Continued();
     for (std::string_view head = firstHead;; head = lineHead.Continued()) {
       countOnPage();
       bool done = true;
@@ -153,9 +152,10 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   });
 
   output.ReturnLent(to);
-  if (numbered && lineNumber != state.lineNumber) state.lastNumberedLine = lineNumber;
-  state.lineNumber = lineNumber;
-  state.linesOnPage = linesOnPage;
+  if (numbered && lineNumber != state.numbering.lineNumber)
+    state.numbering.lastNumberedLine = lineNumber;
+  state.numbering.lineNumber = lineNumber;
+  state.page.linesOnPage = linesOnPage;
 }
 
 }  // namespace tav

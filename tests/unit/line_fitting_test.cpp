@@ -14,9 +14,9 @@ std::vector<std::string> Segments(EngineHarness& h, const std::string& text) {
   h.SetText(text);
   auto context = h.Context();
   do {
-    h.state.moreToPrint = false;
+    h.state.line.moreToPrint = false;
     FitOrSplit(context, "");
-  } while (h.state.moreToPrint);
+  } while (h.state.line.moreToPrint);
   return h.Lines();
 }
 

@@ -40,9 +40,9 @@ std::vector<std::string> Segments(const SplitCase& c) {
   auto context = h.Context();
   context.utf8 = true;
   do {
-    h.state.moreToPrint = 0;
+    h.state.line.moreToPrint = 0;
     FitOrSplit(context, "");
-  } while (h.state.moreToPrint);
+  } while (h.state.line.moreToPrint);
   return h.Lines();
 }
 
@@ -145,9 +145,9 @@ TEST(Utf8SplitTest, SingleByteFilesStillCountBytes) {
   h.SetText(Times(kE, 40));
   auto context = h.Context();
   do {
-    h.state.moreToPrint = 0;
+    h.state.line.moreToPrint = 0;
     FitOrSplit(context, "");
-  } while (h.state.moreToPrint);
+  } while (h.state.line.moreToPrint);
   EXPECT_EQ(h.Lines(), (std::vector<std::string>{Times(kE, 35), Times(kE, 5)}));
 }
 

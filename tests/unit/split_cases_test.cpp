@@ -139,10 +139,10 @@ TEST(SplitCasesTest, EverySegmentOfTheText) {
     auto context = h.Context();
     int segments = 0;
     do {
-      h.state.moreToPrint = 0;
+      h.state.line.moreToPrint = 0;
       FitOrSplit(context, "");
       ASSERT_LT(++segments, 100) << "does not end";
-    } while (h.state.moreToPrint);
+    } while (h.state.line.moreToPrint);
     EXPECT_EQ(h.Lines(), c.segments);
   }
 }
