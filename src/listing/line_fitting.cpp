@@ -200,61 +200,47 @@ class Utf8Measure {
   ColumnReach reach_;
 };
 
-// The UTF-8 way's writes, kept out of line so that the single-byte split keeps its own
-// inline copy of WriteLine.
-[[gnu::noinline]] void WriteUtf8Line(OutputChannel& output, std::string_view head,
-                                     std::size_t blanks, std::string_view text) {
-  output.WriteLine(head, blanks, text);
-}
-
-// The current text as plain values, and back: what a split leaves of it.
-SplitText Plain(const LineText& text) {
-  const std::string_view rest = text.Rest();
-  return {text.Indent(), rest.data(), rest.size()};
-}
-void KeepRest(ListingContext& context, const SplitText& next) {
-  LineText& text = context.state.line.currentText;
-  const std::size_t begin = static_cast<std::size_t>(next.rest - text.Data());
-  text.Set(next.indent, {begin, begin + next.size});
-  if (!text.Empty()) context.state.line.moreToPrint = true;
-}
-
 }  // namespace
 
-void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
-  LineText& text = context.state.line.currentText;
+SplitResult CutUtf8Text(const ListingContext& context, const SplitText& text) {
   const ListingSettings& settings = context.settings;
   const CharClasses& classes = context.classes;
   const std::int64_t availableWidth = context.availableWidth;
+  const std::string_view rest(text.rest, text.size);
+  SplitResult whole;
+  whole.text = text;
+  whole.blanks = text.indent;
+  whole.count = text.size;
+  whole.next.rest = text.rest + text.size;
   // Most lines that reach here fit by a count of their bytes' kinds.
-  if (const std::int64_t bound = QuickColumnBound(text.Rest());
-      bound >= 0 && static_cast<std::int64_t>(text.Indent()) + bound < availableWidth) {
-    WriteUtf8Line(context.output, head, text.Indent(), text.Rest());
-    text.Clear();
-    return;
+  if (const std::int64_t bound = QuickColumnBound(rest);
+      bound >= 0 && static_cast<std::int64_t>(text.indent) + bound < availableWidth) {
+    return whole;
   }
-  const SplitText plain = Plain(text);
   // Most long lines of a UTF-8 file are ASCII as far as a split looks (the run, the
   // search and the byte after the cut lie within the line width): there bytes and columns
   // are the same measure. A run to be dropped shifts the text, and takes the way below.
-  if (IsAscii(text.Rest().substr(0, static_cast<std::size_t>(settings.lineWidth) + 1))) {
+  if (IsAscii(rest.substr(0, static_cast<std::size_t>(settings.lineWidth) + 1))) {
     const std::int64_t runEnd =
-        settings.autoIndent ? split_rule::RunEnd(plain, classes, settings.lineWidth) : 1;
+        settings.autoIndent ? split_rule::RunEnd(text, classes, settings.lineWidth) : 1;
     if (availableWidth > runEnd || runEnd == 1) {
-      SplitSegment(context, head);
-      return;
+      return SplitAtBreak(text, classes, availableWidth, settings.lineWidth, settings.autoIndent);
     }
   }
-  const ColumnReach reach = ReachColumns(plain, availableWidth);
-  if (reach.end == plain.size && reach.columns < availableWidth) {
-    WriteUtf8Line(context.output, head, text.Indent(), text.Rest());
-    text.Clear();
-    return;
-  }
-  const SplitResult split = SplitAtBreak(plain, classes, availableWidth, settings.lineWidth,
-                                         settings.autoIndent, Utf8Measure(plain, reach));
-  WriteUtf8Line(context.output, head, split.blanks, std::string_view(split.text.rest, split.count));
-  KeepRest(context, split.next);
+  const ColumnReach reach = ReachColumns(text, availableWidth);
+  if (reach.end == text.size && reach.columns < availableWidth) return whole;
+  return SplitAtBreak(text, classes, availableWidth, settings.lineWidth, settings.autoIndent,
+                      Utf8Measure(text, reach));
+}
+
+void PrintSegments(ListingContext& context, std::string_view head) {
+  WriteSegments(
+      Plain(context.state.line.currentText), head, head, context.availableWidth, [] {},
+      [&](std::string_view h, std::size_t blanks, std::string_view t) {
+        context.output.WriteLine(h, blanks, t);
+      },
+      [&](const SplitText& t) { return CutText(context, t); });
+  context.state.line.currentText.Clear();
 }
 
 CharClasses::CharClasses(const ListingSettings& settings) {
@@ -264,14 +250,6 @@ CharClasses::CharClasses(const ListingSettings& settings) {
   for (char c : settings.breakAfterChars) looks_[Index(c)] |= kLookBreaks | kLookCutsAfter;
   looks_[Index(' ')] |= kLookBreaks | kLookCutsAfter;
   for (char c : settings.IndentChars()) looks_[Index(c)] |= kLookIndentation;
-}
-
-void SplitSegment(ListingContext& context, std::string_view head) {
-  const SplitResult split =
-      SplitAtBreak(Plain(context.state.line.currentText), context.classes, context.availableWidth,
-                   context.settings.lineWidth, context.settings.autoIndent);
-  context.output.WriteLine(head, split.blanks, std::string_view(split.text.rest, split.count));
-  KeepRest(context, split.next);
 }
 
 }  // namespace tav

@@ -6,6 +6,7 @@
 #include "listing/line_processing.h"
 #include "listing/listing_context.h"
 #include "listing/numeric_field.h"
+#include "listing/segment_writer.h"
 #include "listing/source_reader.h"
 #include "listing/text_encoding.h"
 #include "listing/usual_lines.h"
@@ -16,10 +17,6 @@ namespace tav {
 namespace {
 
 constexpr int kScreenWidth = 80;
-
-// An empty line is listed as one blank; the rest is room to read past it.
-constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
-constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
 
 // Makes the line just read the current text, trailing blanks removed, with what the
 // reader saw in it; the text refers to the reader's line, which stays put until the next

@@ -40,7 +40,8 @@ struct ListingSettings {
 // Replaces both break sets with the C sets.
 void SelectCLanguage(ListingSettings& settings);
 
-enum class PageBreakState { kNone = 0, kRequested = 1, kDeferred = 2 };
+// A form feed requests a new page for the line after the text that held it.
+enum class PageBreakState { kNone = 0, kRequested = 1 };
 
 // Every line is listed at this level: the head shows it, and nothing changes it.
 inline constexpr std::int64_t kLevelNumber = 0;
@@ -65,7 +66,6 @@ struct ListingState {
     LineText currentText;
     TextSpan pendingText;  // after a form feed, for the next page
     bool hasPending = false;
-    bool moreToPrint = false;
   };
   // What the page headers show.
   struct Header {

@@ -92,9 +92,9 @@ struct ByteMeasure {
 
 // The split of `whole` at the break chosen at or before the available width, in the
 // columns of `measure` (bytes, or the display columns of a UTF-8 text): the one rule, for
-// SplitSegment, for the UTF-8 split and for the lean loop. Break and indentation characters
-// are ASCII, a column each under every measure, so the run, the search and the side of the
-// cut look at bytes; the measure says only how far the room reaches and what stays with a
+// the whole path (CutText) in bytes and in columns, and for the lean loop. Break and indentation
+// characters are ASCII, a column each under every measure, so the run, the search and the side of
+// the cut look at bytes; the measure says only how far the room reaches and what stays with a
 // character.
 template <class Measure = split_rule::ByteMeasure>
 inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& classes,
@@ -166,9 +166,7 @@ inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& class
     result.next = text;
     split_rule::DropFront(result.next, static_cast<std::size_t>(n));
     result.next.indent += static_cast<std::size_t>(runEnd - 1);
-    while (result.next.size > 0 && result.next.rest[result.next.size - 1] == ' ') {
-      --result.next.size;
-    }
+    result.next.size = TrimmedSize(result.next.rest, result.next.size);
     if (result.next.size == 0) result.next.indent = 0;
   } else {
     result.next.rest = text.rest + text.size;

@@ -221,6 +221,21 @@ TEST(ListingEdgeTest, CarriageReturnThatIsTextAtTheBlocksEndMakesTheLineTooLong)
   EXPECT_EQ(ListBothWays(file + "\n", Printer()).failure, "");
 }
 
+// A form feed ends the page after the text before it, unless a page already ended inside
+// that text: then the text after the form feed goes on where the text before it ended.
+TEST(ListingEdgeTest, AFormFeedsPageEndsOnceAfterTheTextBeforeIt) {
+  ListingSettings settings = Printer(30);  // 20 columns of text
+  settings.pageLength = 10;                // six listing lines on the first page
+  const std::string a20 = Times("A", 20);
+  const std::string sixRows = Numbered(1, a20) + Times(Continued(a20), 5);
+  const std::string page2 = "\f\nPage   2  TEST.BAS  12-22-1991 09:05:07\n\n";
+  EXPECT_EQ(ListBothWays(Times("A", 120) + "\fB\nEND\n", settings).listing,
+            kHeader + sixRows + page2 + Continued("B") + Numbered(2, "END") + "\f\n<closed>");
+  EXPECT_EQ(ListBothWays(Times("A", 140) + "\fB\nEND\n", settings).listing,
+            kHeader + sixRows + page2 + Continued(a20) + Continued("B") + Numbered(2, "END") +
+                "\f\n<closed>");
+}
+
 // The settings of eight option lines: /P, then what each adds.
 std::vector<std::pair<const char*, ListingSettings>> OptionSets() {
   ListingSettings p;
