@@ -101,6 +101,7 @@ class DroppingChannel final : public OutputChannel {
   DroppingChannel() { Restart(); }
   void Flush() override { Restart(); }
   void Close() override {}
+  bool IsScreen() const override { return false; }
   std::size_t written = 0;
 
  private:
@@ -142,7 +143,7 @@ class OneFile final : public Devices {
   std::unique_ptr<InputFile> OpenInput(std::string_view) override {
     return std::make_unique<MemoryFile>(bytes_);
   }
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view, int, std::string_view,
+  std::unique_ptr<OutputChannel> OpenChannel(OutputDevice, int, std::string_view,
                                              const InputFile&) override {
     return std::make_unique<DroppingChannel>();
   }
@@ -153,7 +154,7 @@ class OneFile final : public Devices {
 
 ListingSettings PrinterSettings(bool cLanguage) {
   ListingSettings settings;
-  settings.outputDevice = kPrinterDevice;
+  settings.outputDevice = OutputDevice::kPrinter;
   settings.pageLength = 55;
   settings.lineWidth = 80;
   settings.leftMargin = 10;

@@ -56,7 +56,7 @@ void ParseOptions(std::string_view optionText, ListingSettings& settings, Consol
     settings.leftMargin = 10;
     settings.pageLength = 55;
     settings.lineWidth = 78;
-    settings.outputDevice = kPrinterDevice;
+    settings.outputDevice = OutputDevice::kPrinter;
   }
   if (has("/LC")) {
     console.WriteLine("                 C Language Version");

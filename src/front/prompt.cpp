@@ -1,6 +1,10 @@
 #include "front/prompt.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
+
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {
@@ -12,9 +16,18 @@ std::string WithoutTrailingSpaces(std::string_view text) {
   return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
-// Reads one reply with echo and editing. Returns nothing when Ctrl-C was pressed.
+// One character of a reply: its bytes at the end of the reply, and the cells its echo took.
+struct TypedCharacter {
+  std::uint8_t bytes;
+  std::uint8_t cells;
+};
+
+// Reads one reply with echo and editing. Returns nothing when Ctrl-C was pressed. A
+// character typed as one key (a UTF-8 character on a UTF-8 terminal) is echoed, erased
+// and counted toward the limit as one; the reply holds its UTF-8 bytes.
 std::optional<std::string> ReadReply(Services& services) {
   std::string reply;
+  std::vector<TypedCharacter> typed;
   for (;;) {
     int key = services.keyboard.ReadKey();
     switch (key) {
@@ -24,20 +37,30 @@ std::optional<std::string> ReadReply(Services& services) {
       case kKeyBreak:
         return std::nullopt;
       case kKeyBackspace:
-        if (!reply.empty()) {
-          reply.pop_back();
-          services.console.EraseLeft();
+        if (!typed.empty()) {
+          reply.resize(reply.size() - typed.back().bytes);
+          for (int cell = 0; cell < typed.back().cells; ++cell) services.console.EraseLeft();
+          typed.pop_back();
         }
         break;
       case kKeyOther:
         break;
       default:
-        if (reply.size() >= kLongestReply) {
+        if (typed.size() >= kLongestReply) {
           services.console.Bell();
+          break;
+        }
+        const std::size_t start = reply.size();
+        int cells = 1;
+        if (IsCharacterKey(key)) {
+          AppendUtf8(CharacterOfKey(key), reply);
+          cells = CodePointWidth(CharacterOfKey(key));
         } else {
           reply.push_back(static_cast<char>(key));
-          services.console.Write(std::string_view(&reply.back(), 1));
         }
+        typed.push_back(
+            {static_cast<std::uint8_t>(reply.size() - start), static_cast<std::uint8_t>(cells)});
+        services.console.Write(std::string_view(reply).substr(start));
     }
   }
 }

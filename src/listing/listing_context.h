@@ -44,11 +44,14 @@ struct ListingContext {
   Console& console;
   CharClasses classes{settings};
   // The running line number on the console: while printing, when the console is the screen.
-  const bool showProgress = !settings.ToScreen() && console.IsScreen();
+  const bool showProgress = !output.IsScreen() && console.IsScreen();
   // What the reader saw of `currentText`, so that it is not searched for tabs and form
   // feeds again; the default knows nothing.
   LineHints textHints;
   bool utf8 = false;  // the file is UTF-8: a character is a sequence, its width columns
+  // The bytes of the page header's file name when they are UTF-8 and the channel was told
+  // single bytes (WriteUtf8Name); 0 otherwise.
+  std::size_t utf8NameSize = 0;
   // In a UTF-8 file, false when the text is known to be ASCII, so that it splits as bytes.
   bool textMayHoldNonAscii = true;
   std::string scratch;  // reused by tab expansion

@@ -1,5 +1,6 @@
 #include "listing/listing_run.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -15,8 +16,6 @@
 
 namespace tav {
 namespace {
-
-constexpr int kScreenWidth = 80;
 
 // Makes the line just read the current text, trailing blanks removed, with what the
 // reader saw in it; the text refers to the reader's line, which stays put until the next
@@ -40,15 +39,24 @@ std::string HeaderText(std::string_view fileName, const LocalTime& now) {
 
 void RunListing(std::string_view fileName, std::string_view openName,
                 const ListingSettings& settings, ListingState& state, ListingServices& services) {
-  state.header.text = HeaderText(fileName, services.clock.Now());
+  const LocalTime now = services.clock.Now();
+  state.header.text = HeaderText(fileName, now);
   services.console.WriteLine(state.header.text);
 
   std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
   state.header.fileStamp = input->ReadFileStamp();
-  std::unique_ptr<OutputChannel> output = services.devices.OpenChannel(
-      settings.outputDevice, settings.ToScreen() ? kScreenWidth : settings.lineWidth, fileName,
-      *input);
+  std::unique_ptr<OutputChannel> output =
+      services.devices.OpenChannel(settings.outputDevice, settings.DeviceWidth(), fileName, *input);
 
+  // The line width, or the page header's row where a long file name makes it wider; the
+  // header's two rows and the page: a page holds no more (a line printer's form).
+  constexpr int kHeaderRows = 2;
+  constexpr std::size_t kPageWord = 10;  // "Page nnn  "
+  const int lineWidth = settings.DeviceWidth();
+  const std::size_t headerWidth =
+      static_cast<std::size_t>(settings.leftMargin) + kPageWord + state.header.text.size();
+  output->SetPageShape(PageShape{std::max(lineWidth, static_cast<int>(headerWidth)),
+                                 settings.pageLength + kHeaderRows, now});
   // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the
   // file name in its page headers.
   if (state.header.text.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();
@@ -61,8 +69,11 @@ void RunListing(std::string_view fileName, std::string_view openName,
   context.utf8 = reader.Utf8();
   // A UTF-8 file's text goes to the device as UTF-8. So does an ASCII file's (it reads
   // the same either way) when its name is UTF-8, so that the page header shows the name.
+  // A single-byte file's UTF-8 name is still shown as UTF-8 in its page headers.
   if (context.utf8 || (reader.SampleAscii() && IsUtf8Name(fileName))) {
     output->SetTextEncoding(TextEncoding::kUtf8);
+  } else if (IsUtf8Name(fileName)) {
+    context.utf8NameSize = fileName.size();
   }
   while (!reader.AtEnd()) {
     ++state.numbering.lineNumber;
@@ -82,7 +93,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     PrintSourceLine(context);
   }
 
-  if (settings.ToScreen()) services.console.PauseScreen();
+  if (output->IsScreen()) services.console.PauseScreen();
   output->Write("\f");
   output->EndLine();
   output->Flush();

@@ -16,8 +16,8 @@ inline constexpr char kBasicBreakAfter[] = ",;:>?/!@#$%&)=}]|'\"";
 inline constexpr char kCBreakBefore[] = "*(+-{[<~\\%&!`\"";
 inline constexpr char kCBreakAfter[] = ",;:>?/@#$)=}]|'\"";
 
-inline constexpr char kScreenDevice[] = "SCRN:";
-inline constexpr char kPrinterDevice[] = "PRN";
+// The screen's width, whatever lineWidth says: the width the screen is opened with.
+inline constexpr int kScreenWidth = 80;
 
 struct ListingSettings {
   int pageLength = 20;
@@ -25,7 +25,7 @@ struct ListingSettings {
   int leftMargin = 0;
   bool showNumbers = true;
   bool autoIndent = true;
-  std::string outputDevice = kScreenDevice;
+  OutputDevice outputDevice = OutputDevice::kScreen;
   int tabWidth = 2;
   std::string breakAfterChars = kBasicBreakAfter;
   std::string breakBeforeChars = kBasicBreakBefore;
@@ -34,7 +34,10 @@ struct ListingSettings {
   int PrefixWidth() const { return (showNumbers ? 10 : 0) + leftMargin; }
   // The characters whose run at the start of a text is its indentation.
   std::string IndentChars() const { return breakBeforeChars + "' "; }
-  bool ToScreen() const { return outputDevice == kScreenDevice; }
+  // The width the device is opened with.
+  int DeviceWidth() const {
+    return outputDevice == OutputDevice::kScreen ? kScreenWidth : lineWidth;
+  }
 };
 
 // Replaces both break sets with the C sets.

@@ -11,7 +11,7 @@ void PrintPageHeader(ListingContext& context) {
   ListingState& state = context.state;
   OutputChannel& out = context.output;
   state.page.pageBreak = PageBreakState::kNone;
-  if (settings.ToScreen()) context.console.PauseScreen();
+  if (out.IsScreen()) context.console.PauseScreen();
   ++state.page.number;
   if (state.page.number > 1) {
     out.Write("\f");
@@ -24,7 +24,13 @@ void PrintPageHeader(ListingContext& context) {
   page += RightAligned(state.page.number, 3).View();
   page += "  ";
   out.Write(page);
-  out.Write(state.header.text);
+  if (context.utf8NameSize > 0) [[unlikely]] {
+    const std::string_view header = state.header.text;
+    out.WriteUtf8Name(header.substr(0, context.utf8NameSize));
+    out.Write(header.substr(context.utf8NameSize));
+  } else {
+    out.Write(state.header.text);
+  }
   out.EndLine();
   out.EndLine();
   state.page.linesOnPage = 3;

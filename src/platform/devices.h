@@ -44,8 +44,11 @@ class InputFile {
   virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
 };
 
-// Opens files and devices by name. Exists so that the engine's tests can list from memory
-// into memory; the POSIX implementation is PosixDevices.
+// The devices a listing can go to: the screen ("SCRN:") or the printer ("PRN").
+enum class OutputDevice { kScreen, kPrinter };
+
+// Opens files by name and the listing's device. Exists so that the engine's tests can list from
+// memory into memory; the POSIX implementation is PosixDevices.
 class Devices {
  public:
   virtual ~Devices() = default;
@@ -55,10 +58,10 @@ class Devices {
   virtual void ExpectInputs(const std::vector<std::string>& typedNames) { (void)typedNames; }
   // Opens `name` for reading; throws `Failure` with the message of the cause.
   virtual std::unique_ptr<InputFile> OpenInput(std::string_view name) = 0;
-  // Opens "SCRN:" (width 80) or "PRN" (width `lineWidth`, 1 to 255) for the listing of
-  // `source`; `title` names the listing (the print job's title). A printer that is
-  // `source` itself is refused before anything is opened for writing.
-  virtual std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
+  // Opens `device` for the listing of `source` with the width `lineWidth` (the screen's
+  // is 80; a printer's 1 to 255); `title` names the listing (the print job's title). A
+  // printer that is `source` itself is refused before anything is opened for writing.
+  virtual std::unique_ptr<OutputChannel> OpenChannel(OutputDevice device, int lineWidth,
                                                      std::string_view title,
                                                      const InputFile& source) = 0;
 };

@@ -9,7 +9,20 @@ enum Key : int {
   kKeyBackspace = -2,  // 8 or 127
   kKeyBreak = -3,      // Ctrl-C
   kKeyOther = -4,      // an escape sequence (arrow, function key)
+  // A character beyond ASCII typed on a UTF-8 terminal, one key: kKeyCharacter plus its
+  // code point.
+  kKeyCharacter = 0x1000000,
 };
+
+inline bool IsCharacterKey(int key) {
+  return key >= kKeyCharacter;
+}
+inline char32_t CharacterOfKey(int key) {
+  return static_cast<char32_t>(key - kKeyCharacter);
+}
+inline int KeyOfCharacter(char32_t code) {
+  return kKeyCharacter + static_cast<int>(code);
+}
 
 // The key a byte of the keyboard stands for: Enter, Backspace, Ctrl-C, or itself.
 inline int KeyOfByte(unsigned char byte) {

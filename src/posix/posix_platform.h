@@ -10,6 +10,7 @@
 
 #include "platform/services.h"
 #include "posix/io/posix_clock.h"
+#include "posix/printer/pdf_printer.h"
 #include "posix/printer/printer_spooler.h"
 
 namespace tav {
@@ -21,6 +22,7 @@ std::string ConfigurationError();
 
 class Terminal;
 class RunSignals;
+class StreamConsole;
 
 class PosixDevices final : public Devices {
  public:
@@ -36,13 +38,16 @@ class PosixDevices final : public Devices {
   }
   void ExpectInputs(const std::vector<std::string>& typedNames) override;
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override;
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view deviceName, int lineWidth,
+  std::unique_ptr<OutputChannel> OpenChannel(OutputDevice device, int lineWidth,
                                              std::string_view title,
                                              const InputFile& source) override;
   // TAV_LST_PRN is "-" or names standard output: the listing is written there.
   bool PrinterIsStandardOutput() const { return printerIsStandardOutput_; }
 
  private:
+  std::unique_ptr<OutputChannel> OpenPdfChannel(std::string_view title,
+                                                const std::vector<FileIdentity>& sources);
+
   Terminal& terminal_;
   std::function<void()> standardInputListed_;
   std::string printerPath_;  // TAV_LST_PRN; empty: the spooler
@@ -50,6 +55,9 @@ class PosixDevices final : public Devices {
   PrintFormat printFormat_ = PrintFormat::kAuto;  // TAV_LST_FORMAT
   int printerFd_ = -1;  // TAV_LST_PRN, open from the first printer listing to the end
   std::vector<FileIdentity> expectedInputs_;  // the files named for this run
+  std::size_t expectedListings_ = 0;          // how many there are
+  std::shared_ptr<PdfDocument> pdf_;          // the PDF the printer file holds, until its end
+  std::size_t pdfListings_ = 0;               // the listings begun in it
 };
 
 class PosixPlatform {
@@ -60,6 +68,9 @@ class PosixPlatform {
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   Services& services() { return *services_; }
+  // What the user is to be told at the end when redirected console text could not be
+  // written ("standard output cannot be written: No space left on device"), or empty.
+  std::string ConsoleFault() const;
 
  private:
   // In order of construction; each is torn down before those it uses.
@@ -67,6 +78,8 @@ class PosixPlatform {
   std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Console> console_;
+  const StreamConsole* stream_ = nullptr;  // the console's stream when it is redirected
+  const char* streamName_ = "standard output";
   PosixClock clock_;
   std::unique_ptr<PosixDevices> devices_;
   std::unique_ptr<Services> services_;

@@ -47,19 +47,31 @@ for size in "80 24" "120 40"; do
 done
 
 echo "== a taller terminal with the user's rows on it"
+# The screen is the whole pane and starts at the cursor, below the user's 30 rows; the
+# page that follows scrolls the whole pane.
 PRELUDE="seq 1 30" POSTLUDE="seq 1 60" start 120 40 -- short.bas
 wait_for 'Press any key'
-expect_screen "rows kept above the DOS screen" "31 23 1" < <(
-  seq 13 30
+tall_lines() {
+  seq 1 30
   echo
   echo "$BANNER_TITLE"
   echo "$BANNER_NOTICE"
   echo
   echo "SHORT.BAS  12-22-1991 09:05:07"
   echo "Press any key to continue . . ."
-)
+}
+expect_screen "rows kept above the screen" "31 35 1" < <(tall_lines)
 key x
 wait_for 'HELLO'
+expect_screen "the pane scrolled by the page" "31 39 1" < <({
+  tall_lines
+  echo "Page   1  SHORT.BAS  12-22-1991 09:05:07"
+  echo
+  echo "File Date & Time = 12-21-1991, 17:33:00"
+  echo
+  echo '    1  0: 10 PRINT "HELLO"'
+  echo "Press any key to continue . . ."
+} | as_screen)
 key x
 expect_end 0
 [ "$(screen | sed -n 39p)" = 60 ] || fail "tall: the whole terminal does not scroll afterwards"
@@ -67,16 +79,20 @@ expect_end 0
 echo "== the terminal grows while the program waits"
 POSTLUDE="seq 1 60" start 80 24 -- three.bas
 wait_for 'Press any key'
-tm resize-window -t app -x 120 -y 40
-PANE_ROWS=40
+resize 120 40
 key x
 wait_for 'LINE 16$'
-# The DOS screen still scrolls within rows 1 to 24 of the larger terminal.
+# Until the next clear the 80x24 screen still scrolls within rows 1 to 24 of the larger
+# terminal.
 expect_screen "page 1 after the resize" "31 23 1" < <(
   echo
   three_page1
 )
-key -l xyz
+key x
+wait_for 'LINE 34'
+# From the clear on the screen is the pane's size: page 2 stands whole from row 1.
+expect_screen "page 2 at the new size" "31 21 1" < <(three_page 2)
+key -l xy
 expect_end 0
 [ "$(screen | sed -n 39p)" = 60 ] || fail "resized: the whole terminal does not scroll afterwards"
 

@@ -18,11 +18,12 @@ for size in "80 24" "120 40"; do
   wait_for 'LINE 16$'
   key C-c
   wait_for 'Hit any key'
-  expect_screen "break at the pause" "31 23 1" < <(
-    three_page1_screen | tail -n +3
+  picture=$({
+    three_page1_lines
     echo "*Break*"
     echo "Hit any key to return to system"
-  )
+  } | as_screen)
+  expect_screen "break at the pause" "31 $(last_row "$picture") 1" <<<"$picture"
   key x
   expect_end 0
   screen | grep -q 'LINE 17' && fail "the listing went on after the break"
@@ -50,6 +51,7 @@ shell() {
   rm -f "$T/before" "$T/during" "$T/after" "$T/exit-code"
   tm new-session -d -s app -x "$1" -y "$2" -c "$T" "${FAKE_ENV[@]}" "dash -i"
   PANE_ROWS=$2
+  PANE_COLUMNS=$1
   key -l "PS1='$ '; stty -g >before; clear"
   key Enter
   wait_for '^\$$'
@@ -79,8 +81,13 @@ for how in Ctrl-Z SIGTSTP; do
     if [ "$how" = Ctrl-Z ]; then key C-z; else kill -TSTP "$(program_pid)"; fi
     stopped "$how"
     wait_for 'LINE 16$'
-    # the picture again, and the modes taken again: one key, unechoed, turns the page
-    expect_screen "$how: page 1 drawn again" "31 23 1" < <(three_page1_screen)
+    # the picture again, and the modes taken again: one key, unechoed, turns the page; the
+    # screen started below the shell's command line, which the redraw cleared
+    picture=$({
+      echo
+      three_page1_lines
+    } | as_screen)
+    expect_screen "$how: page 1 drawn again" "31 $(last_row "$picture") 1" <<<"$picture"
     key x
     wait_for 'LINE 34'
     expect_screen "$how: page 2 after fg" "31 21 1" < <(three_page 2)
@@ -111,37 +118,40 @@ rm -f "$T/slow.bas"
 # rows still blank at the end.
 history() { tm capture-pane -p -J -S - -t app | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
 
-echo "== a 60x20 terminal: line by line"
-start 60 20 -- three.bas
-for page in 1 2 3 4; do
-  wait_for 'Press any key'
-  key x
-  sleep 0.2
-done
-expect_end 0
-diff <(history) <(
-  echo
-  echo "$BANNER_TITLE"
-  echo "$BANNER_NOTICE"
-  echo
-  three_page1
-  # the pause's line end, then the form feed's line end and the page
-  for page in 2 3; do
-    echo
-    three_page "$page"
+# Fewer than 24 rows is a small terminal however wide it is.
+for size in "60 20" "200 20"; do
+  set -- $size
+  echo "== a ${1}x$2 terminal: line by line"
+  start "$1" "$2" -- three.bas
+  for page in 1 2 3 4; do
+    wait_for 'Press any key'
+    key x
+    sleep 0.2
   done
-  echo
-  echo
-  echo "Print of file THREE.BAS is complete."
-) >&2 || fail "60x20: the lines shown are not the listing's"
+  expect_end 0
+  diff <(history) <(
+    echo
+    echo "$BANNER_TITLE"
+    echo "$BANNER_NOTICE"
+    echo
+    three_page1
+    # the pause's line end, then the form feed's line end and the page
+    for page in 2 3; do
+      echo
+      three_page "$page"
+    done
+    echo
+    echo
+    echo "Print of file THREE.BAS is complete."
+  ) >&2 || fail "${1}x$2: the lines shown are not the listing's"
+done
 
 echo "== shrunk to 80x20 at a pause, then 80x24 again"
 start 80 24 -- three.bas
 wait_for 'Press any key'
 key x
 wait_for 'LINE 16$'
-tm resize-window -t app -x 80 -y 20
-PANE_ROWS=20
+resize 80 20
 sleep 0.3
 tm clear-history -t app
 key x
@@ -152,8 +162,7 @@ diff <(history) <(
   echo
   three_page 2
 ) >&2 || fail "80x20: page 2 is not shown line by line"
-tm resize-window -t app -x 80 -y 24
-PANE_ROWS=24
+resize 80 24
 sleep 0.3
 key x
 wait_for 'LINE 40'

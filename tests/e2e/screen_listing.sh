@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A short listing with its two pauses and a three-page listing, on a real terminal at
-# 80x24 and 120x40: every picture at a wait and at the end, cell by cell; Ctrl-\ answers
-# a pause like any key and echoes nothing (Ctrl-C there is the break, screen_jobs.sh); the
-# terminal is left as it was.
+# 80x24 and 120x40 (where the screen is the pane's size): every picture at a wait and at
+# the end, cell by cell; Ctrl-\ answers a pause like any key and echoes nothing (Ctrl-C
+# there is the break, screen_jobs.sh); the terminal is left as it was.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file short.bas "10 PRINT \"HELLO\"" "20 GOTO 10" "30 END"
@@ -21,24 +21,25 @@ for size in "80 24" "120 40"; do
   wait_for '10 END'
   text="${long_dir^^}/X.BAS  12-22-1991 09:05:07"
   header="Page   1  $text"
-  # both the console's header text and the page header wrap onto the next row; the row
-  # after the page header is its blank line
-  expect_screen "wrapped header" "31 13 1" <<PIC
+  # on 80 columns both the console's header text and the page header wrap onto the next
+  # row (the row after the page header is its blank line); on 120 neither does
+  picture=$(as_screen <<PIC
 
 $BANNER_TITLE
 $BANNER_NOTICE
 
-${text:0:80}
-${text:80}
+$text
 Press any key to continue . . .
-${header:0:80}
-${header:80}
+$header
 
 File Date & Time = 12-21-1991, 17:33:00
 
     1  0: 10 END
 Press any key to continue . . .
 PIC
+)
+  [ "$1" = 120 ] || [ "$(last_row "$picture")" = 13 ] || fail "the header does not wrap at 80"
+  expect_screen "wrapped header" "31 $(last_row "$picture") 1" <<<"$picture"
   key x
   expect_end 0
 done
@@ -86,7 +87,8 @@ PIC
   wait_for 'Press any key'
   key x
   wait_for 'LINE 16$'
-  expect_screen "page 1" "31 23 1" < <(three_page1_screen)
+  picture=$(three_page1_screen)
+  expect_screen "page 1" "31 $(last_row "$picture") 1" <<<"$picture"
   key Enter
   wait_for 'LINE 34'
   expect_screen "page 2" "31 21 1" < <(three_page 2)

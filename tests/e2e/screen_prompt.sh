@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The file-name prompt on a real terminal: echo and Backspace (also back over a row
 # boundary), refusal at 256 characters, "Redo from start", Ctrl-C giving "*Break*" and the
-# wait for one key, at 80x24 and 120x40; the terminal is left as it was.
+# wait for one key, at 80x24 and 120x40 (where the reply wraps at column 120); the
+# terminal is left as it was.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file short.bas "10 PRINT \"HELLO\""
@@ -80,31 +81,32 @@ PIC
   key -l "$(a 45)"
   sleep 0.2
   [ "$(tm display -p -t app '#{window_bell_flag}')" = 1 ] || fail "no bell at the 256th character"
-  expect_screen "255 characters" "19 8 1" <<PIC
+  # the reply wraps at the pane's width; on 80 columns as "--> " 76, 80, 80 and 19
+  picture=$(as_screen <<PIC
 
 $BANNER_TITLE
 $BANNER_NOTICE
 
 $PROMPT_TEXT
---> $(a 76)
-$(a 80)
-$(a 80)
-$(a 19)
+--> $(a 255)
 PIC
+)
+  [ "$1" = 120 ] || [ "$(last_row "$picture")" = 8 ] || fail "the reply does not take four rows at 80"
+  expect_screen "255 characters" "19 $(last_row "$picture") 1" <<<"$picture"
   for _ in $(seq 20); do key BSpace; done
-  wait_for "^$(a 79)\$"
-  expect_screen "erased back over a row boundary" "79 7 1" <<PIC
+  wait_for "^$(a $(($1 - 1)))\$"
+  picture=$(as_screen <<PIC
 
 $BANNER_TITLE
 $BANNER_NOTICE
 
 $PROMPT_TEXT
---> $(a 76)
-$(a 80)
-$(a 79)
+--> $(a 235)
 PIC
+)
+  expect_screen "erased back over a row boundary" "$(($1 - 1)) $(last_row "$picture") 1" <<<"$picture"
   key -l b
-  wait_for "^$(a 79)b\$"
+  wait_for "^$(a $(($1 - 1)))b\$"
   key C-c
   wait_for 'Hit any key'
   key Escape

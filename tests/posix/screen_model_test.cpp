@@ -14,9 +14,9 @@ constexpr int kColumns = ScreenModel::kColumns;
 // The non-blank rows of the screen, trailing blanks trimmed.
 std::map<int, std::string> Rows(const ScreenModel& model) {
   std::map<int, std::string> rows;
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= model.Rows(); ++r) {
     std::string text;
-    for (int c = 1; c <= kColumns; ++c) text += static_cast<char>(model.Cell(r, c));
+    for (int c = 1; c <= model.Columns(); ++c) text += static_cast<char>(model.Cell(r, c));
     text.erase(text.find_last_not_of(' ') + 1);
     if (!text.empty()) rows[r] = text;
   }
@@ -194,6 +194,62 @@ TEST(ScreenModelTest, RecordsChangesForTheRenderer) {
   model.SetCursorVisible(false);
   EXPECT_TRUE(model.AnyChange());
   EXPECT_FALSE(model.CursorVisible());
+}
+
+TEST(ScreenModelTest, ALargerScreenWrapsAndScrollsAtItsOwnSize) {
+  ScreenModel model({132, 40}, {40, 1});
+  EXPECT_EQ(model.Size(), (ScreenSize{132, 40}));
+  model.Put("top\r");
+  // A row as wide as the screen: the wrap waits, and the line end takes the next row.
+  model.Put(Times(132, 'w'));
+  EXPECT_TRUE(model.WrapPending());
+  EXPECT_EQ(model.Cursor().column, 132);
+  model.Put("\r");
+  EXPECT_EQ(model.Cursor().row, 40);
+  EXPECT_EQ(model.Scrolls(), 2);
+  EXPECT_EQ(model.Cell(38, 1), 't');
+  EXPECT_EQ(model.Cell(39, 132), 'w');
+  // Past the last column the next glyph starts the next row; tabs stop at the row end.
+  model.Put(Times(133, 'x') + "\t\t");
+  EXPECT_EQ(model.Cell(38, 1), 'w');
+  EXPECT_EQ(model.Cell(40, 1), 'x');
+  EXPECT_EQ(model.Cursor().column, 17);
+  // 28 past the last column goes on at the next row; 29 from column 1 to the end above.
+  model.MoveCursor({10, 132});
+  model.Put("\x1c");
+  EXPECT_EQ(model.Cursor().row, 11);
+  EXPECT_EQ(model.Cursor().column, 1);
+  model.Put("\x1d");
+  EXPECT_EQ(model.Cursor().row, 10);
+  EXPECT_EQ(model.Cursor().column, 132);
+  // The window is the whole screen: a cursor move is clamped to it.
+  model.MoveCursor({99, 999});
+  EXPECT_EQ(model.Cursor().row, 40);
+  EXPECT_EQ(model.Cursor().column, 132);
+  // A screen is never smaller than the DOS screen, nor larger than a model is worth.
+  EXPECT_EQ(ScreenModel({60, 20}, {1, 1}).Size(), (ScreenSize{kColumns, kRows}));
+  EXPECT_EQ(ScreenModel({200, 20}, {1, 1}).Size(), (ScreenSize{200, kRows}));
+  EXPECT_EQ(ScreenModel::Fit({50000, 50000}),
+            (ScreenSize{ScreenModel::kMostColumns, ScreenModel::kMostRows}));
+}
+
+TEST(ScreenModelTest, TakesANewSizeAtTheNextClear) {
+  ScreenModel model({160, 48}, {48, 1});
+  model.ResizeAtClear({100, 30});
+  model.Put(Times(150, 'a'));  // laid out at the old size until the clear
+  EXPECT_EQ(model.Size(), (ScreenSize{160, 48}));
+  EXPECT_EQ(model.Cursor().row, 48);
+  EXPECT_EQ(model.Cursor().column, 151);
+  model.Put("\a\x0c" + Times(101, 'b'));
+  EXPECT_EQ(model.Size(), (ScreenSize{100, 30}));
+  EXPECT_TRUE(model.Cleared());
+  EXPECT_EQ(model.Bells(), 1);  // what came before the clear still counts
+  EXPECT_EQ(Rows(model), (std::map<int, std::string>{{1, Times(100, 'b')}, {2, "b"}}));
+  EXPECT_EQ(model.Cursor().row, 2);
+  EXPECT_EQ(model.Cursor().column, 2);
+  // The size stays for the clears after it.
+  model.Put("\x0c");
+  EXPECT_EQ(model.Size(), (ScreenSize{100, 30}));
 }
 
 }  // namespace

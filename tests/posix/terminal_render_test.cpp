@@ -1,15 +1,18 @@
 // The renderer against a real terminal emulator: whatever it writes, fed into libvterm,
-// must leave the terminal's top-left 80x24 cells and its cursor exactly as the model has
-// them, at every point where the program would wait and at the end.
+// must leave the terminal's top-left cells (as many as the model has: 80x24, or the
+// terminal's own size) and its cursor exactly as the model has them, and every other cell
+// blank, at every point where the program would wait and at the end.
 #include <gtest/gtest.h>
 #include <vterm.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "listing/listing_run.h"
@@ -64,6 +67,11 @@ class Emulator {
     return chars;
   }
   void Resize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
+  ScreenSize Size() const {
+    int rows = 0, columns = 0;
+    vterm_get_size(vt_, &rows, &columns);
+    return {columns, rows};
+  }
   CursorPosition Cursor() const {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -78,11 +86,17 @@ class Emulator {
   VTermScreenCallbacks callbacks_{};
 };
 
-// A terminal type, at one size, with the renderer writing into an emulator.
+// A terminal type, at one size, with the renderer writing into an emulator. The screen
+// is the terminal's size, as when the program starts on it; or `screen`, as for a terminal
+// that grew after the screen took its size.
 struct TerminalSetup {
   const char* type;
   int rows;
   int columns;
+  ScreenSize screen{0, 0};
+  ScreenSize ScreenAtStart() const {
+    return screen.columns > 0 ? screen : ScreenModel::Fit({columns, rows});
+  }
 };
 
 class Rendering {
@@ -93,9 +107,12 @@ class Rendering {
     caps_.width = setup.columns;
     renderer_ = std::make_unique<ScreenRenderer>(caps_, true);
     std::string out;
-    model = ScreenModel(renderer_->Start(terminalCursor, out));
+    const ScreenSize size = setup.ScreenAtStart();
+    renderer_->Start(size, out);
+    model = ScreenModel(size, terminalCursor);
     emulator_.Feed(out);
     bytesSent += out.size();
+    usable_ = caps_.CanDraw(size.columns, size.rows);
   }
 
   // Draws and compares every cell of the DOS screen and the cursor. As on the terminal,
@@ -115,13 +132,27 @@ class Rendering {
     Compare("finish", false);
     EXPECT_TRUE(emulator_.cursorVisible);  // as it was found
   }
-  // The terminal takes a new size, as on SIGWINCH.
-  void Resize(int rows, int columns) {
+  // The terminal grows, as on SIGWINCH: the screen keeps its size, drawn again.
+  void Grow(int rows, int columns) {
     emulator_.Resize(rows, columns);
     caps_.height = rows;
     caps_.width = columns;
     std::string out;
     renderer_->Resize(out);
+    model.MarkAllChanged();
+    emulator_.Feed(out);
+  }
+  // The terminal takes a new size that no longer holds the screen: the program draws
+  // line by line (not here) until the next clear, where the screen takes the new size and
+  // the renderer takes the terminal again.
+  void ShrinkToNextClear(int rows, int columns) {
+    emulator_.Resize(rows, columns);
+    caps_.height = rows;
+    caps_.width = columns;
+    model.ResizeAtClear({columns, rows});
+    model.Put('\f');
+    std::string out;
+    renderer_->Restart(model.Size(), out);
     model.MarkAllChanged();
     emulator_.Feed(out);
   }
@@ -131,21 +162,27 @@ class Rendering {
     Finish();
     emulator_.Feed(shell);
     std::string out;
-    renderer_->Restart(out);
+    renderer_->Restart(model.Size(), out);
     model.MarkAllChanged();
     emulator_.Feed(out);
   }
   const Emulator& emulator() const { return emulator_; }
-  bool usable() const { return caps_.CanDraw(); }
+  bool usable() const { return usable_; }
 
   ScreenModel model;
   std::size_t bytesSent = 0;
 
  private:
   void Compare(const std::string& where, bool visibility = true) {
-    for (int r = 1; r <= kRows; ++r) {
-      for (int c = 1; c <= kColumns; ++c) {
-        std::string wrong = CellDiffers(r, c);
+    const ScreenSize terminal = emulator_.Size();
+    for (int r = 1; r <= terminal.rows; ++r) {
+      for (int c = 1; c <= terminal.columns; ++c) {
+        std::string wrong;
+        if (r <= model.Rows() && c <= model.Columns()) {
+          wrong = CellDiffers(r, c);
+        } else if (emulator_.Cell(r, c) != 32) {
+          wrong = "is outside the screen and not blank";
+        }
         if (!wrong.empty()) {
           ADD_FAILURE() << where << ": cell " << r << "," << c << " " << wrong;
           return;
@@ -204,17 +241,21 @@ class Rendering {
   TerminalCapabilities caps_;
   Emulator emulator_;
   std::unique_ptr<ScreenRenderer> renderer_;
+  bool usable_ = false;
 };
 
+// The DOS screen's size, larger screens of the terminal's size, and a DOS screen in a
+// terminal that grew after the program started.
 const TerminalSetup kSetups[] = {
-    {"xterm-256color", 24, 80},
-    {"tmux-256color", 24, 80},
-    {"xterm-256color", 40, 120},
-    {"tmux-256color", 40, 120},
+    {"xterm-256color", 24, 80}, {"tmux-256color", 24, 80},  {"xterm-256color", 40, 120},
+    {"tmux-256color", 48, 160}, {"tmux-256color", 30, 100}, {"xterm-256color", 40, 120, {80, 24}},
 };
 
 std::string SetupName(const TerminalSetup& s) {
-  return std::string(s.type) + " " + std::to_string(s.columns) + "x" + std::to_string(s.rows);
+  std::string name =
+      std::string(s.type) + " " + std::to_string(s.columns) + "x" + std::to_string(s.rows);
+  const ScreenSize screen = s.ScreenAtStart();
+  return name + " screen " + std::to_string(screen.columns) + "x" + std::to_string(screen.rows);
 }
 
 // The console and the "SCRN:" channel on one model; every pause is a check.
@@ -266,6 +307,7 @@ class ModelChannel final : public OutputChannel {
   void PutLineEnd() override { model_.Put("\r"); }
   void Flush() override {}
   void Close() override {}
+  bool IsScreen() const override { return true; }
 
  private:
   ScreenModel& model_;
@@ -278,9 +320,9 @@ class ListingDevices final : public Devices {
   std::unique_ptr<InputFile> OpenInput(std::string_view) override {
     return std::make_unique<testing::MemoryInput>(file_, FileStamp{12, 21, 1991, 17, 33, 0}, 4096);
   }
-  std::unique_ptr<OutputChannel> OpenChannel(std::string_view device, int, std::string_view,
+  std::unique_ptr<OutputChannel> OpenChannel(OutputDevice device, int, std::string_view,
                                              const InputFile&) override {
-    if (device == "SCRN:") return std::make_unique<ModelChannel>(model_);
+    if (device == OutputDevice::kScreen) return std::make_unique<ModelChannel>(model_);
     return std::make_unique<testing::CollectingChannel>(printed_);
   }
 
@@ -320,13 +362,25 @@ void List(const TerminalSetup& setup, const std::string& file, ListingSettings s
   if (pauses != nullptr) *pauses = console.pauses;
 }
 
+// Real programs from the corpus; where it is absent, a fixture of the repository with what
+// they exercise (several pages, long lines split, tabs, code page 437 glyphs, a form feed).
 TEST(TerminalRenderTest, WholeListingsMatchTheModel) {
-  const char* files[] = {"basic/animal.bas", "basic/bowling.bas", "basic/banner.bas"};
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* name : {"basic/animal.bas", "basic/bowling.bas", "basic/banner.bas"}) {
+    std::string file = ReadCorpus(name);
+    if (!file.empty()) files.emplace_back(name, std::move(file));
+  }
+  if (files.empty()) {
+    std::cout << "corpus not found at " << CorpusDir() << ": listing tests/posix/data/render.bas\n";
+    std::ifstream in(std::string(TAV_POSIX_DATA) + "/render.bas", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << "the fixture is missing";
+    files.emplace_back("render.bas", text.str());
+  }
   for (const TerminalSetup& setup : kSetups) {
-    for (const char* name : files) {
+    for (const auto& [name, file] : files) {
       SCOPED_TRACE(SetupName(setup) + " " + name);
-      std::string file = ReadCorpus(name);
-      if (file.empty()) GTEST_SKIP() << "skipped: corpus not found at " << CorpusDir();
       int pauses = 0;
       List(setup, file, ListingSettings{}, &pauses);
       EXPECT_GT(pauses, 2);
@@ -416,7 +470,7 @@ TEST(TerminalRenderTest, ProgressDisplayOverwritesItself) {
   std::string file;
   for (int i = 0; i < 3000; ++i) file += "10 REM LINE\r\n";
   ListingSettings printer;
-  printer.outputDevice = "PRN";
+  printer.outputDevice = OutputDevice::kPrinter;
   printer.lineWidth = 78;
   for (const TerminalSetup& setup : kSetups) {
     SCOPED_TRACE(SetupName(setup));
@@ -448,7 +502,8 @@ TEST(TerminalRenderTest, RandomByteStreamsMatchTheModel) {
           r.model.EraseLeft();
         } else if (roll < 945) {
           r.model.MoveCursor(
-              {1 + static_cast<int>(random() % kRows), 1 + static_cast<int>(random() % kColumns)});
+              {1 + static_cast<int>(random() % static_cast<unsigned>(r.model.Rows())),
+               1 + static_cast<int>(random() % static_cast<unsigned>(r.model.Columns()))});
         } else if (roll < 950) {
           r.model.SetCursorVisible(random() % 2 == 0);
         } else if (roll < 960) {
@@ -464,23 +519,48 @@ TEST(TerminalRenderTest, RandomByteStreamsMatchTheModel) {
 }
 
 TEST(TerminalRenderTest, ResizedTerminalIsDrawnAgain) {
-  const TerminalSetup from[] = {kSetups[0], kSetups[2], kSetups[1]};
-  const TerminalSetup to[] = {kSetups[2], kSetups[0], {"tmux-256color", 30, 100}};
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(SetupName(from[i]) + " to " + SetupName(to[i]));
-    Rendering r(from[i], {from[i].rows, 1});
+  // A terminal that grows keeps the screen's size until its next clear, in its top-left
+  // cells; one that shrinks gets the screen at its new size from the next clear on.
+  struct Resize {
+    TerminalSetup from;
+    int rows;
+    int columns;
+  };
+  const Resize resizes[] = {
+      {kSetups[0], 40, 120}, {kSetups[1], 30, 100}, {kSetups[4], 48, 160},
+      {kSetups[3], 30, 100}, {kSetups[3], 46, 150}, {kSetups[2], 24, 80},
+  };
+  for (const Resize& resize : resizes) {
+    SCOPED_TRACE(SetupName(resize.from) + " to " + std::to_string(resize.columns) + "x" +
+                 std::to_string(resize.rows));
+    Rendering r(resize.from, {resize.from.rows, 1});
     if (!r.usable()) GTEST_SKIP();
-    std::mt19937 random(7 + i);
+    std::mt19937 random(7 + static_cast<unsigned>(resize.rows));
     auto scribble = [&] {
-      for (int k = 0; k < 400; ++k) {
+      for (int k = 0; k < 1200; ++k) {
         r.model.Put(random() % 10 == 0 ? '\r' : static_cast<unsigned char>(33 + random() % 90));
       }
     };
     scribble();
     r.Check("before");
-    r.Resize(to[i].rows, to[i].columns);
-    r.Check("resized");
-    scribble();  // scrolling keeps to rows 1 to 24 in the new size too
+    const ScreenSize before = r.model.Size();
+    const bool grows = resize.rows >= before.rows && resize.columns >= before.columns;
+    if (grows) {
+      r.Grow(resize.rows, resize.columns);
+      r.Check("grown");
+      scribble();  // scrolling keeps to the screen's rows in the larger terminal
+      r.Check("grown, then scrolled");
+      EXPECT_EQ(r.model.Size(), before);
+      r.model.ResizeAtClear({resize.columns, resize.rows});
+      r.model.Put('\f');
+      EXPECT_EQ(r.model.Size(), (ScreenSize{resize.columns, resize.rows}));
+      r.Check("the new size at the clear");
+    } else {
+      r.ShrinkToNextClear(resize.rows, resize.columns);
+      EXPECT_EQ(r.model.Size(), (ScreenSize{resize.columns, resize.rows}));
+      r.Check("shrunk, at the clear");
+    }
+    scribble();  // and now the whole terminal is the screen
     r.Check("after");
     r.model.Put("\r");
     r.Finish();
@@ -534,55 +614,95 @@ TEST(TerminalRenderTest, SendsLittleMoreThanTheText) {
   EXPECT_LT(r.bytesSent - before, 30u);
 }
 
-TEST(TerminalRenderTest, TallerTerminalKeepsTheUserRowsAboveAndBelow) {
+TEST(TerminalRenderTest, TheScreenStartsAtTheTerminalsCursor) {
+  // A 120x40 terminal whose cursor stands on row 31, below 30 rows of the user's.
   TerminalSetup tall{"xterm-256color", 40, 120};
   TerminalCapabilities caps = LoadCapabilities(tall.type, -1);
-  if (!caps.CanDraw()) GTEST_SKIP();
+  if (!caps.CanAddress()) GTEST_SKIP();
   caps.height = 40;
   caps.width = 120;
   Emulator emulator(40, 120);
   std::string history;
   for (int i = 1; i <= 30; ++i) history += "user " + std::to_string(i) + "\r\n";
-  emulator.Feed(history);  // the cursor stands on row 31
+  emulator.Feed(history);
   ScreenRenderer renderer(caps, true);
   std::string out;
-  ScreenModel model(renderer.Start(emulator.Cursor(), out));
-  EXPECT_EQ(model.Cursor().row, kRows);
+  renderer.Start({120, 40}, out);
+  ScreenModel model({120, 40}, emulator.Cursor());
+  EXPECT_EQ(model.Cursor().row, 31);
   model.Put("Hello\r");
   for (int i = 0; i < 3; ++i) model.Put("more\r");
   renderer.Render(model, out);
   emulator.Feed(out);
-  // Row 31 became row 24, then the window scrolled by 3 rows; row 25 and below are untouched.
-  EXPECT_EQ(emulator.Cell(17, 1), 'u');  // "user 27" was on row 27, moved up by 7 + 3
-  EXPECT_EQ(emulator.Cell(17, 6), '2');
-  EXPECT_EQ(emulator.Cell(20, 1), 'H');
-  EXPECT_EQ(emulator.Cell(24, 1), ' ');
-  EXPECT_EQ(emulator.Cell(25, 1), ' ');
-  EXPECT_EQ(emulator.Cursor().row, 24);
+  // Nothing scrolled: the user's rows stay where they were, the text is below them.
+  EXPECT_EQ(emulator.Cell(30, 6), '3');
+  EXPECT_EQ(emulator.Cell(31, 1), 'H');
+  EXPECT_EQ(emulator.Cell(34, 1), 'm');
+  EXPECT_EQ(emulator.Cursor().row, 35);
+  // Ten more lines: the whole terminal scrolls by five.
+  out.clear();
+  for (int i = 0; i < 10; ++i) model.Put("more\r");
+  renderer.Render(model, out);
+  emulator.Feed(out);
+  EXPECT_EQ(emulator.Cell(1, 6), '6');  // "user 6"
+  EXPECT_EQ(emulator.Cell(25, 6), '3');
+  EXPECT_EQ(emulator.Cell(26, 1), 'H');
+  EXPECT_EQ(emulator.Cell(40, 1), ' ');
+  EXPECT_EQ(emulator.Cursor().row, 40);
   out.clear();
   renderer.Finish(model, out);
   emulator.Feed(out);
-  emulator.Feed("\n\n\n");  // the full screen scrolls again after the region is reset
-  EXPECT_EQ(emulator.Cursor().row, 27);
+  EXPECT_EQ(emulator.Cursor().row, 40);
 }
 
-TEST(TerminalRenderTest, OtherEncodingsGetTheBytesWithControlsDefused) {
-  // Not UTF-8: each byte goes out as it is, except those a terminal would act on.
+TEST(TerminalRenderTest, GrownTerminalKeepsTheRowsBelowTheScreen) {
+  // The terminal grew from 80x24 to 120x40 and the screen keeps 80x24 until its next
+  // clear: it scrolls within its rows, and the terminal's scroll region is its own again
+  // at the end.
   TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1);
-  if (!caps.CanDraw()) GTEST_SKIP();
+  if (!caps.CanDraw(kColumns, kRows)) GTEST_SKIP();
+  caps.height = 40;
+  caps.width = 120;
+  Emulator emulator(40, 120);
+  emulator.Feed("\x1b[30;1Hbelow");
+  ScreenRenderer renderer(caps, true);
+  std::string out;
+  renderer.Start({kColumns, kRows}, out);
+  ScreenModel model({kColumns, kRows}, {kRows, 1});
+  for (int i = 0; i < 5; ++i) model.Put("line " + std::to_string(i) + "\r");
+  renderer.Render(model, out);
+  emulator.Feed(out);
+  EXPECT_EQ(emulator.Cell(19, 6), '0');
+  EXPECT_EQ(emulator.Cell(23, 6), '4');
+  EXPECT_EQ(emulator.Cell(30, 1), 'b');  // untouched by the screen's scrolling
+  EXPECT_EQ(emulator.Cursor().row, kRows);
+  out.clear();
+  renderer.Finish(model, out);
+  emulator.Feed(out);
+  emulator.Feed(std::string(20, '\n'));  // the full terminal scrolls again
+  EXPECT_EQ(emulator.Cursor().row, 40);
+  EXPECT_EQ(emulator.Cell(26, 1), 'b');
+}
+
+TEST(TerminalRenderTest, OtherEncodingsGetAsciiAndQuestionMarks) {
+  // Not UTF-8 (an ASCII locale): ASCII goes out as it is, every other byte, and every byte a
+  // terminal would act on, as "?".
+  TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1);
+  if (!caps.CanDraw(kColumns, kRows)) GTEST_SKIP();
   caps.height = kRows;
   caps.width = kColumns;
   ScreenRenderer renderer(caps, false);
   std::string out;
-  ScreenModel model(renderer.Start({1, 1}, out));
+  renderer.Start({kColumns, kRows}, out);
+  ScreenModel model({1, 1});
   model.Put(
       std::string("\x01"
                   "A\xe9\x9b\x7f"
-                  "B",
-                  6));
+                  "B\xb3\xff",
+                  8));
   out.clear();
   renderer.Render(model, out);
-  EXPECT_NE(out.find("?A\xe9??B"), std::string::npos) << out;
+  EXPECT_NE(out.find("?A???B??"), std::string::npos) << out;
 }
 
 }  // namespace

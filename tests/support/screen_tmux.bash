@@ -48,6 +48,7 @@ start() {
   tm new-session -d -s app -x "$columns" -y "$rows" -c "$T" "${FAKE_ENV[@]}" "${env[@]}" \
     "${PRELUDE:-:}; stty -g >'$T/before'; trap : INT; $(printf '%q' "$TAV_LST")$args ${REDIRECT:-}; echo \$? >'$T/exit-code'; stty -g >'$T/after'; ${POSTLUDE:-:}; exec sleep 100000"
   PANE_ROWS=$rows
+  PANE_COLUMNS=$columns
 }
 
 screen() { tm capture-pane -p -t app; }
@@ -91,9 +92,16 @@ wait_exit() {
 
 key() { tm send-keys -t app "$@"; }
 
+# resize COLUMNS ROWS: the pane takes a new size (the program gets SIGWINCH).
+resize() {
+  tm resize-window -t app -x "$1" -y "$2"
+  PANE_COLUMNS=$1
+  PANE_ROWS=$2
+}
+
 picture_is() { [ "$(screen)" = "$1" ]; }
-# expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" < picture: the top-left 80x24 cells as the
-# picture has them (rows it leaves out are blank), every other cell of the pane blank.
+# expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" < picture: every cell of the pane as the
+# picture has them (rows it leaves out, and the cells right of each row's text, blank).
 expect_screen() {
   local what=$1 want_cursor=$2 want got
   want=$(cat; for ((i = 0; i < PANE_ROWS; i++)); do echo; done)
@@ -113,12 +121,29 @@ expect_screen() {
 # expect_end CODE: the exit code, the modes as they were, the cursor visible.
 expect_end() {
   local code
-  code=$(wait_exit) || return 0
+  # (wait_exit runs in a subshell, where its own failure is not counted)
+  code=$(wait_exit) || { fail "the program did not end"; return 0; }
   [ "$code" = "$1" ] || fail "exit code $code, expected $1"
   cmp -s "$T/before" "$T/after" || fail "terminal modes changed: $(cat "$T/before") -> $(cat "$T/after")"
   local flag
   flag=$(tm display -p -t app '#{cursor_flag}')
   [ "$flag" = 1 ] || fail "cursor left invisible"
+}
+
+# as_screen < text: the rows a screen of the pane's size shows for the ASCII text written
+# on it from its first row (the last line is the cursor's): each line wrapped at the pane's
+# width (a line exactly that wide takes one row), and only the last rows when there are
+# more than the pane has (the screen scrolled up); trailing blanks left out, as a capture
+# of the pane leaves them out.
+as_screen() {
+  awk -v w="$PANE_COLUMNS" '{ n = length($0); if (n == 0) print ""; for (i = 1; i <= n; i += w) print substr($0, i, w) }' |
+    tail -n "$PANE_ROWS" | sed -e 's/ *$//'
+}
+
+# last_row PICTURE: the 0-based row of the picture's last line (the cursor's, when the
+# picture ends where the cursor stands).
+last_row() {
+  printf '%s\n' "$1" | wc -l | awk '{ print $1 - 1 }'
 }
 
 # The banner as the program writes it (redirected, so no terminal is involved).
@@ -139,8 +164,8 @@ three_page_lines() {
   for i in $(seq "$first" "$last"); do printf '%5d  0: %d REM LINE %d\n' "$i" $((i * 10)) "$i"; done
 }
 
-# The rows of three.bas's first page as the screen shows them, from the header text on the
-# console to the pause after the page.
+# The lines of three.bas's first page as the program writes them, from the header text on
+# the console to the pause after the page.
 three_page1() {
   echo "THREE.BAS  12-22-1991 09:05:07"
   echo "Press any key to continue . . ."
@@ -152,17 +177,21 @@ three_page1() {
   echo "Press any key to continue . . ."
 }
 
-# The screen at the pause after three.bas's first page: the page takes more than the rows
-# left under the banner, so the DOS screen (rows 1 to 24, in a taller pane too) scrolled by
-# three.
+# Everything a run on three.bas writes up to the pause after the first page: the banner,
+# then the first page.
+three_page1_lines() {
+  echo
+  echo "$BANNER_TITLE"
+  echo "$BANNER_NOTICE"
+  echo
+  three_page1
+}
+
+# The screen at the pause after three.bas's first page: on 24 rows the page takes more
+# than the rows left under the banner, so the screen scrolled by three; a taller pane
+# holds it all.
 three_page1_screen() {
-  {
-    echo
-    echo "$BANNER_TITLE"
-    echo "$BANNER_NOTICE"
-    echo
-    three_page1
-  } | tail -n +4
+  three_page1_lines | as_screen
 }
 
 # three_page N: the rows of page 2 or 3 of three.bas, from the form feed's line end to the

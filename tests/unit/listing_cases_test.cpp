@@ -34,7 +34,7 @@ constexpr char kHeader[] =
 // The printer with no margin and pages long enough that these files fill one.
 ListingSettings Printer(int lineWidth = 80, bool autoIndent = true) {
   ListingSettings settings;
-  settings.outputDevice = kPrinterDevice;
+  settings.outputDevice = OutputDevice::kPrinter;
   settings.leftMargin = 0;
   settings.pageLength = 30000;
   settings.lineWidth = lineWidth;
@@ -239,7 +239,7 @@ TEST(ListingEdgeTest, AFormFeedsPageEndsOnceAfterTheTextBeforeIt) {
 // The settings of eight option lines: /P, then what each adds.
 std::vector<std::pair<const char*, ListingSettings>> OptionSets() {
   ListingSettings p;
-  p.outputDevice = kPrinterDevice;
+  p.outputDevice = OutputDevice::kPrinter;
   p.leftMargin = 10;
   p.pageLength = 55;
   p.lineWidth = 78;

@@ -40,7 +40,7 @@ Listing List(const std::string& bytes, ListingSettings settings = {}, std::size_
 
 ListingSettings Printer() {
   ListingSettings settings;
-  settings.outputDevice = kPrinterDevice;
+  settings.outputDevice = OutputDevice::kPrinter;
   settings.leftMargin = 0;
   return settings;
 }

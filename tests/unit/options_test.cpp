@@ -35,16 +35,23 @@ TEST(OptionsTest, OptionsSetTheirSettings) {
   struct Row {
     const char* options;
     int lineWidth, pageLength, leftMargin, showNumbers, autoIndent;
-    const char* device;
+    OutputDevice device;
   } rows[] = {
-      {"/P", 78, 55, 10, 1, 1, "PRN"},        {"/P/W100", 100, 55, 10, 1, 1, "PRN"},
-      {"/W100 /P", 100, 55, 10, 1, 1, "PRN"}, {"/W 120", 120, 20, 0, 1, 1, "SCRN:"},
-      {"/W0", 80, 20, 0, 1, 1, "SCRN:"},      {"/W", 80, 20, 0, 1, 1, "SCRN:"},
-      {"/P /M0", 78, 55, 0, 1, 1, "PRN"},     {"/P /M", 78, 55, 10, 1, 1, "PRN"},
-      {"/M 5", 80, 20, 5, 1, 1, "SCRN:"},     {"/B5", 80, 10, 0, 1, 1, "SCRN:"},
-      {"/B66", 80, 66, 0, 1, 1, "SCRN:"},     {"/NOL /W11", 11, 20, 0, 0, 1, "SCRN:"},
-      {"/OFF", 80, 20, 0, 1, 0, "SCRN:"},     {"/B99999", 80, 32767, 0, 1, 1, "SCRN:"},
-      {"/WX12", 80, 20, 0, 1, 1, "SCRN:"},
+      {"/P", 78, 55, 10, 1, 1, OutputDevice::kPrinter},
+      {"/P/W100", 100, 55, 10, 1, 1, OutputDevice::kPrinter},
+      {"/W100 /P", 100, 55, 10, 1, 1, OutputDevice::kPrinter},
+      {"/W 120", 120, 20, 0, 1, 1, OutputDevice::kScreen},
+      {"/W0", 80, 20, 0, 1, 1, OutputDevice::kScreen},
+      {"/W", 80, 20, 0, 1, 1, OutputDevice::kScreen},
+      {"/P /M0", 78, 55, 0, 1, 1, OutputDevice::kPrinter},
+      {"/P /M", 78, 55, 10, 1, 1, OutputDevice::kPrinter},
+      {"/M 5", 80, 20, 5, 1, 1, OutputDevice::kScreen},
+      {"/B5", 80, 10, 0, 1, 1, OutputDevice::kScreen},
+      {"/B66", 80, 66, 0, 1, 1, OutputDevice::kScreen},
+      {"/NOL /W11", 11, 20, 0, 0, 1, OutputDevice::kScreen},
+      {"/OFF", 80, 20, 0, 1, 0, OutputDevice::kScreen},
+      {"/B99999", 80, 32767, 0, 1, 1, OutputDevice::kScreen},
+      {"/WX12", 80, 20, 0, 1, 1, OutputDevice::kScreen},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.options);
@@ -95,7 +102,7 @@ TEST(OptionsTest, WidthTooSmallForTenColumnsEndsWithTheErrorBlock) {
 TEST(OptionsTest, HelpOverridesEverythingElse) {
   Parsed p = Parse("/H /P /LC");
   EXPECT_TRUE(p.ended);
-  EXPECT_EQ(p.settings.outputDevice, "SCRN:");
+  EXPECT_EQ(p.settings.outputDevice, OutputDevice::kScreen);
   EXPECT_EQ(p.console.find("C Language Version"), std::string::npos);
   EXPECT_EQ(p.console.rfind("-----------------------HELP TAV Source Lister", 0), 0u);
 }

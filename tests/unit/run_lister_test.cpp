@@ -18,7 +18,7 @@ TEST(RunListerTest, ListsTheNamedFileAndEndsWithZero) {
   EXPECT_EQ(platform.console.text, std::string(kBanner) +
                                        "FOO.BAS  12-22-1991 09:05:07\n<pause><pause>"
                                        "Print of file FOO.BAS is complete.\n");
-  EXPECT_EQ(platform.devices.openedDevice, "SCRN:");
+  EXPECT_EQ(platform.devices.openedDevice, OutputDevice::kScreen);
   EXPECT_EQ(platform.devices.openedWidth, 80);
   EXPECT_NE(platform.devices.listing.find("\n10 END\n"), std::string::npos);
 }
@@ -27,7 +27,7 @@ TEST(RunListerTest, PrinterGetsTheLineWidth) {
   FakePlatform platform;
   platform.devices.files["x"] = "A\r\n";
   EXPECT_EQ(RunLister({"x", "/p", "/w100"}, platform.services), 0);
-  EXPECT_EQ(platform.devices.openedDevice, "PRN");
+  EXPECT_EQ(platform.devices.openedDevice, OutputDevice::kPrinter);
   EXPECT_EQ(platform.devices.openedWidth, 100);
 }
 
@@ -35,7 +35,7 @@ TEST(RunListerTest, OptionsBeforeTheFileListIt) {
   FakePlatform platform;
   platform.devices.files["FOO.BAS"] = "A\r\n";
   EXPECT_EQ(RunLister({"/P", "FOO.BAS"}, platform.services), 0);
-  EXPECT_EQ(platform.devices.openedDevice, "PRN");
+  EXPECT_EQ(platform.devices.openedDevice, OutputDevice::kPrinter);
   EXPECT_NE(platform.console.text.find("Print of file FOO.BAS is complete."), std::string::npos);
 }
 
@@ -76,7 +76,7 @@ TEST(RunListerTest, WidthErrorEndsBeforeAnythingIsOpenedOrAsked) {
   EXPECT_EQ(RunLister({"/p", "/w20"}, platform.services), 0);
   EXPECT_EQ(platform.console.text.find("Enter path"), std::string::npos);
   EXPECT_NE(platform.console.text.find("ERROR 2:\n"), std::string::npos);
-  EXPECT_EQ(platform.devices.openedDevice, "");
+  EXPECT_FALSE(platform.devices.openedDevice.has_value());
 }
 
 TEST(RunListerTest, EmptyReplyShowsHelpWithItsPause) {

@@ -153,7 +153,7 @@ TEST(TextEncodingTest, TheChannelIsToldTheEncoding) {
     testing::FakePlatform platform;
     platform.devices.files["f"] = c.bytes;
     ListingSettings settings;
-    settings.outputDevice = kPrinterDevice;
+    settings.outputDevice = OutputDevice::kPrinter;
     ListingState state;
     ListingServices services{platform.console, platform.clock, platform.devices};
     RunListing(c.shown, "f", settings, state, services);

@@ -99,7 +99,7 @@ struct Variant {
 
 std::vector<Variant> Variants() {
   ListingSettings printer;
-  printer.outputDevice = kPrinterDevice;
+  printer.outputDevice = OutputDevice::kPrinter;
   printer.leftMargin = 10;
   printer.pageLength = 55;
   ListingSettings wide = printer;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -85,19 +86,37 @@ bool IsOwnDevice(std::string_view name) {
   return SameIgnoringCase(name.substr(0, 4), "SCRN");
 }
 
+// How a read of the input waits when nothing has come yet.
+enum class Waiting {
+  kNever,        // a file on disk: a read never waits for long
+  kNonBlocking,  // the program's own descriptor, non-blocking: a read that would wait says so
+  kAskFirst,     // a descriptor shared with other programs, in blocking mode: asked first
+};
+
 class PosixInputFile final : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  PosixInputFile(int fd, Waiting waiting) : fd_(fd), waiting_(waiting) {}
   ~PosixInputFile() override { close(fd_); }
 
   std::size_t Read(char* buffer, std::size_t capacity) override {
     for (;;) {
-      // Between blocks, and when a signal broke a blocking read, SIGTERM, SIGHUP and
-      // SIGTSTP are acted on.
+      // Between blocks, and when a signal broke a read, SIGTERM, SIGHUP and SIGTSTP are
+      // acted on.
       ActOnSignals();
+      if (waiting_ == Waiting::kAskFirst) {
+        struct pollfd ready {
+          fd_, POLLIN, 0
+        };
+        if (poll(&ready, 1, 0) == 0) WaitShowing(fd_, POLLIN);
+      }
       ssize_t n = read(fd_, buffer, capacity);
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Nothing yet: the terminal's keys are watched while the input is awaited.
+        WaitShowing(fd_, POLLIN);
+        continue;
+      }
       throw Failure(ReadFailureMessage(errno), Operation::kReadInput);
     }
   }
@@ -125,7 +144,37 @@ class PosixInputFile final : public InputFile {
 
  private:
   int fd_;
+  Waiting waiting_;
 };
+
+bool MayWait(const struct stat& info) {
+  return !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
+}
+
+// Standard input on a descriptor of its own that the listing may close. A pipe is opened
+// anew (Linux opens a pipe's /proc/self/fd entry as a FIFO), so that its descriptor can
+// be non-blocking without changing the one standard input shares with other programs.
+int StandardInput(Waiting& waiting) {
+  struct stat info;
+  if (fstat(STDIN_FILENO, &info) != 0 || !MayWait(info)) {
+    waiting = Waiting::kNever;
+  } else if (S_ISFIFO(info.st_mode)) {
+    int fd = open("/proc/self/fd/0", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened;
+    if (fd >= 0 && fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev &&
+        opened.st_ino == info.st_ino) {
+      waiting = Waiting::kNonBlocking;
+      return fd;
+    }
+    if (fd >= 0) close(fd);
+    waiting = Waiting::kAskFirst;
+  } else {
+    waiting = Waiting::kAskFirst;
+  }
+  int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenInput);
+  return fd;
+}
 
 }  // namespace
 
@@ -152,16 +201,17 @@ std::optional<std::string> ResolveCaseInsensitive(const std::string& name) {
 std::unique_ptr<InputFile> OpenInputFile(std::string_view nameView, bool* readsStandardInput) {
   std::string name(nameView);
   int fd = -1;
+  Waiting waiting = Waiting::kNonBlocking;
   if (name == "-") {
-    // Standard input itself, on a descriptor of its own that the listing may close.
-    fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenInput);
+    fd = StandardInput(waiting);
   } else {
     if (IsOwnDevice(name)) throw Failure("Bad file mode", Operation::kOpenInput);
     if (IsBadName(name)) throw Failure("Bad file name", Operation::kOpenInput);
     std::string path = ResolveCaseInsensitive(name).value_or(name);
-    // An open that blocks (a FIFO without a writer) is broken by a signal, and acted on.
-    while ((fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    // Non-blocking, so that neither the open (a FIFO without a writer) nor a read that
+    // waits can keep the program from its terminal's keys.
+    while ((fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0 &&
+           errno == EINTR) {
       ActOnSignals();
     }
     if (fd < 0) {
@@ -170,11 +220,24 @@ std::unique_ptr<InputFile> OpenInputFile(std::string_view nameView, bool* readsS
       throw Failure(OpenFailureMessage(error), Operation::kOpenInput);
     }
   }
+  // From here on the descriptor is closed on every way out.
+  auto closing = [fd](const char* message) {
+    close(fd);
+    throw Failure(message, Operation::kOpenInput);
+  };
   struct stat info;
   const bool known = fstat(fd, &info) == 0;
-  if (known && S_ISDIR(info.st_mode)) {
-    close(fd);
-    throw Failure("Path/File access error", Operation::kOpenInput);
+  if (known && S_ISDIR(info.st_mode)) closing("Path/File access error");
+  if (known && !MayWait(info)) waiting = Waiting::kNever;
+  if (known && S_ISFIFO(info.st_mode) && name != "-") {
+    // The open of a FIFO is done when its writer comes: until then a non-blocking read
+    // would find the end of the file. Linux reports a hang-up only after a writer came.
+    try {
+      WaitShowing(fd, POLLIN);
+    } catch (...) {
+      close(fd);
+      throw;
+    }
   }
   if (readsStandardInput != nullptr) {
     // "-", /dev/stdin, /proc/self/fd/0 or the redirected file by its own name: the same
@@ -185,12 +248,9 @@ std::unique_ptr<InputFile> OpenInputFile(std::string_view nameView, bool* readsS
                           standardInput.st_ino == info.st_ino;
     // A terminal as standard input is the program's own keyboard, read key by key with
     // Ctrl-C and Ctrl-D as plain keys: its listing could never end.
-    if (*readsStandardInput && isatty(fd)) {
-      close(fd);
-      throw Failure("Bad file mode", Operation::kOpenInput);
-    }
+    if (*readsStandardInput && isatty(fd)) closing("Bad file mode");
   }
-  return std::make_unique<PosixInputFile>(fd);
+  return std::make_unique<PosixInputFile>(fd, waiting);
 }
 
 }  // namespace tav

@@ -1,10 +1,14 @@
 #include "posix/io/run_signals.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/select.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <initializer_list>
 
 namespace tav {
@@ -27,6 +31,7 @@ void OnResize(int) {
 
 // The rest is used outside the handlers only.
 StopListener* g_stopListener = nullptr;
+WaitListener* g_waitListener = nullptr;
 bool g_jobControl = false;
 
 struct Saved {
@@ -76,7 +81,9 @@ RunSignals::RunSignals() {
   Install(g_saved[2], OnStop, 0, true);
   g_jobControl = g_saved[2].installed;
   Install(g_saved[3], OnResize, SA_RESTART, false);
-  for (int i = 4; i < 7; ++i) Install(g_saved[i], SIG_IGN, 0, false);
+  Install(g_saved[4], OnEnd, 0, true);
+  Install(g_saved[5], OnEnd, 0, true);
+  Install(g_saved[6], SIG_IGN, 0, false);
 }
 
 RunSignals::~RunSignals() {
@@ -96,6 +103,15 @@ int EndSignalPending() noexcept {
   return g_endSignal;
 }
 
+void NoteReaderGone() noexcept {
+  if (g_endSignal == 0) g_endSignal = SIGPIPE;
+}
+
+void EndAsReaderGone() {
+  NoteReaderGone();
+  throw EndBySignal{g_endSignal};
+}
+
 bool StopForJobControl() {
   if (!g_jobControl) return false;
   StopNow();
@@ -103,10 +119,109 @@ bool StopForJobControl() {
   return true;
 }
 
-int WaitReadable(int fd, int timeoutMs) {
-  sigset_t acted, old;
+namespace {
+
+// The signals the program acts on; a wait lets them in only while it waits, so that none
+// slips in between the check of the flags and the wait.
+sigset_t ActedSignals() {
+  sigset_t acted;
   sigemptyset(&acted);
-  for (int signal : {SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&acted, signal);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP}) sigaddset(&acted, signal);
+  return acted;
+}
+
+// ppoll with the acted signals let in only while waiting: the count of ready descriptors,
+// 0 at the timeout, -1 with errno EINTR when a signal came (or had come).
+int PollLettingSignalsIn(struct pollfd* fds, nfds_t count, int timeoutMs) {
+  sigset_t acted = ActedSignals(), old;
+  sigprocmask(SIG_BLOCK, &acted, &old);
+  int result = -1;
+  if (g_endSignal != 0 || g_stopRequested) {
+    errno = EINTR;
+  } else {
+    struct timespec timeout {
+      timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
+    };
+    result = ppoll(fds, count, timeoutMs < 0 ? nullptr : &timeout, &old);
+  }
+  int error = errno;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  errno = error;
+  return result;
+}
+
+constexpr std::size_t kMostWatched = 4;
+// A wait shorter than this is no stall: nothing is drawn for it.
+constexpr int kMomentMs = 10;
+
+}  // namespace
+
+bool WaitWatching(int fd, short events, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  // A terminal that hung up or failed is watched no more in this wait: it would be
+  // ready for ever (SIGHUP ends the run anyway).
+  bool dropped[kMostWatched] = {};
+  for (;;) {
+    struct pollfd fds[1 + kMostWatched];
+    nfds_t count = 0;
+    fds[count++] = {fd, events, 0};
+    const std::vector<int> none;
+    const std::vector<int>& keys = g_waitListener != nullptr ? g_waitListener->WatchedKeys() : none;
+    const std::size_t watched = std::min(keys.size(), kMostWatched);
+    for (std::size_t i = 0; i < watched; ++i) {
+      fds[count++] = {dropped[i] ? -1 : keys[i], POLLIN, 0};
+    }
+    int left = -1;
+    if (timeoutMs >= 0) {
+      auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      left = static_cast<int>(std::max<std::int64_t>(rest.count(), 0));
+    }
+    int n = PollLettingSignalsIn(fds, count, left);
+    if (n < 0) {
+      if (errno != EINTR) return true;  // the read or write itself tells what is wrong
+      ActOnSignals();
+      continue;
+    }
+    if (n == 0) return false;
+    if (fds[0].revents != 0) return true;
+    // One terminal's keys at a time, then asked again: two descriptors may be one terminal
+    // (standard input and /dev/tty), whose keys the first read took.
+    for (std::size_t i = 0; i < watched; ++i) {
+      const short got = fds[1 + i].revents;
+      if ((got & POLLIN) != 0) {
+        g_waitListener->TakeWatchedKeys(keys[i]);
+        break;
+      }
+      if (got != 0) dropped[i] = true;
+    }
+  }
+}
+
+bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept {
+  try {
+    return WaitWatching(fd, events, timeoutMs);
+  } catch (...) {
+    return false;
+  }
+}
+
+void WaitShowing(int fd, short events) {
+  if (WaitWatching(fd, events, kMomentMs)) return;
+  ShowBeforeWait();
+  WaitWatching(fd, events, -1);
+}
+
+void ShowBeforeWait() noexcept {
+  if (g_waitListener != nullptr) g_waitListener->BeforeWait();
+}
+
+void SetWaitListener(WaitListener* listener) noexcept {
+  g_waitListener = listener;
+}
+
+int WaitReadable(int fd, int timeoutMs) {
+  sigset_t acted = ActedSignals(), old;
   sigprocmask(SIG_BLOCK, &acted, &old);
   int result = -1;
   if (g_endSignal != 0 || g_stopRequested) {

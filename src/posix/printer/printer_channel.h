@@ -21,6 +21,7 @@ class PrinterChannel : public OutputChannel {
   static constexpr std::size_t kBlockSize = 64 * 1024;
 
   void PromiseNoCtrlZ() final { noCtrlZ_ = true; }
+  bool IsScreen() const final { return false; }
 
   void Flush() final {
     std::string_view block = TakeBlock();

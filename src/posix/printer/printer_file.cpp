@@ -13,6 +13,7 @@
 #include "posix/io/os_error.h"
 #include "posix/io/pipe_tuning.h"
 #include "posix/io/run_signals.h"
+#include "posix/io/standard_streams.h"
 #include "posix/printer/printer_channel.h"
 
 namespace tav {
@@ -20,7 +21,7 @@ namespace {
 
 class PrinterFile final : public PrinterChannel {
  public:
-  // `owned`: the channel closes the descriptor (standard output stays open).
+  // `owned`: the channel closes the descriptor; not owned: standard output.
   PrinterFile(int fd, bool owned)
       : PrinterChannel(TunePipeForWriting(fd, kBlockSize)), fd_(fd), owned_(owned) {}
   ~PrinterFile() override {
@@ -45,6 +46,8 @@ class PrinterFile final : public PrinterChannel {
   void Deliver(std::string_view block) override {
     if (int error = WriteAll(fd_, block.data(), block.size())) {
       if (error == EINTR) ActOnSignals();  // ends the run by the signal
+      // Standard output's reader is done (`| head`): end as a filter does, quietly.
+      if (error == EPIPE && !owned_) EndAsReaderGone();
       throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
     }
   }
@@ -66,6 +69,8 @@ FileIdentity IdentityOf(const struct stat& info) {
 
 bool IsStandardOutputPath(const std::string& path) {
   if (path == "-") return true;
+  // Closed at the start, standard output holds a placeholder that is no file of the user's.
+  if (StandardStreamWasClosed(STDOUT_FILENO)) return false;
   struct stat output;
   struct stat named;
   return fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &named) == 0 &&
@@ -106,12 +111,16 @@ std::unique_ptr<OutputChannel> PrinterFileOn(int fd) {
   return std::make_unique<PrinterFile>(fd, true);
 }
 
-std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
+void RefuseStandardOutputSource(const std::vector<FileIdentity>& sources) {
   struct stat info;
   if (fstat(STDOUT_FILENO, &info) == 0 &&
       std::find(sources.begin(), sources.end(), IdentityOf(info)) != sources.end()) {
     RefuseSource();
   }
+}
+
+std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
+  RefuseStandardOutputSource(sources);
   return std::make_unique<PrinterFile>(STDOUT_FILENO, false);
 }
 

@@ -10,7 +10,8 @@ std::array<std::string, 256> GlyphTable(bool utf8) {
   for (int b = 0; b < 256; ++b) {
     if (utf8) {
       AppendUtf8(Cp437Glyph(static_cast<unsigned char>(b)), table[b]);
-    } else if (b < 32 || (b >= 127 && b < 160)) {
+    } else if (b < 32 || b >= 127) {
+      // Beyond ASCII the terminal's own characters are not the DOS screen's.
       table[b].assign(1, '?');
     } else {
       table[b].assign(1, static_cast<char>(b));

@@ -10,8 +10,8 @@
 namespace tav {
 
 // What a terminal is sent for each byte shown as one cell: its code page 437 glyph in
-// UTF-8, or on other terminals the byte itself, control codes (C0, DEL and C1) as "?" so
-// they cannot act.
+// UTF-8, or on other terminals ASCII as it is and every other byte (control codes, DEL,
+// 128 and up) as "?".
 std::array<std::string, 256> GlyphTable(bool utf8);
 
 // Appends what a terminal is sent for one cell of the screen model with its marks: a

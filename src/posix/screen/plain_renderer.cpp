@@ -7,13 +7,9 @@
 #include "posix/screen/screen_model.h"
 
 namespace tav {
-namespace {
 
-constexpr int kColumns = ScreenModel::kColumns;
-
-}  // namespace
-
-PlainRenderer::PlainRenderer(bool utf8) : utf8_(utf8), glyphs_(GlyphTable(utf8)) {}
+PlainRenderer::PlainRenderer(bool utf8, int columns)
+    : utf8_(utf8), glyphs_(GlyphTable(utf8)), columns_(columns), nextColumns_(columns) {}
 
 void PlainRenderer::Set(std::uint32_t value) {
   std::size_t at = static_cast<std::size_t>(column_);
@@ -37,7 +33,7 @@ void PlainRenderer::PutCharacter(std::uint32_t value, int width, std::string& ou
     return;
   }
   // A wide character never straddles the row end.
-  if (column_ >= kColumns - (width - 1)) EndRow(out);
+  if (column_ >= columns_ - (width - 1)) EndRow(out);
   Set(value);
   if (width == 2) Set(ScreenModel::kWideRight);
 }
@@ -48,27 +44,30 @@ void PlainRenderer::Put(unsigned char byte, std::string& out) {
       return;  // the model counts the bells
     case 9:
       do {
-        if (column_ >= kColumns) EndRow(out);
+        if (column_ >= columns_) EndRow(out);
         Set(' ');
-      } while (column_ < kColumns && column_ % 8 != 0);
+      } while (column_ < columns_ && column_ % 8 != 0);
       return;
     case 10:
-    case 12:
     case 13:
       EndRow(out);
+      return;
+    case 12:
+      EndRow(out);
+      columns_ = nextColumns_;
       return;
     case 11:
     case 30:
     case 31:
       return;  // a plain terminal cannot go back up
     case 28:
-      if (column_ < kColumns) ++column_;
+      if (column_ < columns_) ++column_;
       return;
     case 29:
       if (column_ > 0) --column_;
       return;
     default:
-      if (column_ >= kColumns) EndRow(out);
+      if (column_ >= columns_) EndRow(out);
       Set(byte);
   }
 }
@@ -115,7 +114,7 @@ void PlainRenderer::PutRow(const Row& row, std::string& out) {
 
 PlainRenderer::Row RowCells(const ScreenModel& model, int row) {
   PlainRenderer::Row cells;
-  for (int c = 1; c <= ScreenModel::kColumns; ++c) {
+  for (int c = 1; c <= model.Columns(); ++c) {
     cells.push_back({model.CellValue(row, c), model.CellMarks(row, c)});
   }
   while (!cells.empty() &&

@@ -22,7 +22,10 @@ class PlainRenderer {
   };
   using Row = std::vector<Cell>;
 
-  explicit PlainRenderer(bool utf8);
+  // Rows of `columns` cells, as the screen model's.
+  PlainRenderer(bool utf8, int columns);
+  // The row length the next clear (form feed) gives the rows, as the model's.
+  void ResizeAtClear(int columns) { nextColumns_ = columns; }
   void Put(unsigned char byte, std::string& out);
   // A character of a UTF-8 text: a cell value of the screen model one or two cells
   // wide, or (width 0) a mark on the character before it.
@@ -47,7 +50,9 @@ class PlainRenderer {
   std::array<std::string, 256> glyphs_;
   Row row_;         // the row being written
   Row shown_;       // how much of it the terminal shows
-  int column_ = 0;  // 0-based; 80 when a wrap is pending
+  int column_ = 0;  // 0-based; columns_ when a wrap is pending
+  int columns_;
+  int nextColumns_;
 };
 
 // The cells of a row of the model, trailing blanks (and NULs) left out.

@@ -12,8 +12,10 @@ class ScreenChannel final : public OutputChannel {
   explicit ScreenChannel(Terminal& terminal) : terminal_(terminal) {}
   void Flush() override { terminal_.Flush(); }
   void Close() override { terminal_.Flush(); }
+  bool IsScreen() const override { return true; }
   // A UTF-8 file is shown as characters, any other as bytes in code page 437.
   void SetTextEncoding(TextEncoding encoding) override { utf8_ = encoding == TextEncoding::kUtf8; }
+  void WriteUtf8Name(std::string_view name) override { terminal_.PutUtf8(name); }
 
  private:
   // No buffer of its own: the screen model is one, shared with the console.

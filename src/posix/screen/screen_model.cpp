@@ -13,9 +13,18 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-ScreenModel::ScreenModel(CursorPosition start) {
-  for (auto& row : cells_) row.fill(' ');
+ScreenModel::ScreenModel(CursorPosition start) : ScreenModel({kColumns, kRows}, start) {}
+
+ScreenModel::ScreenModel(ScreenSize size, CursorPosition start) {
+  nextSize_ = Fit(size);
+  Clear();
+  ForgetChanges();
   MoveCursor(start);
+}
+
+ScreenSize ScreenModel::Fit(ScreenSize size) {
+  return {std::clamp(size.columns, kColumns, kMostColumns),
+          std::clamp(size.rows, kRows, kMostRows)};
 }
 
 void ScreenModel::Put(std::string_view bytes) {
@@ -89,17 +98,11 @@ void ScreenModel::Put(unsigned char byte) {
       MoveCursor({1, 1});
       return;
     case 12:
-      for (auto& row : cells_) row.fill(' ');
-      for (auto& row : marks_) row.fill(Marks{});
-      changes_.fill(RowChange{});
-      cleared_ = true;
-      scrolls_ = 0;
-      anyChange_ = true;
-      MoveCursor({1, 1});
+      Clear();
       return;
     case 28:
-      // Right: past column 80 it continues on the next row, as a wrap does.
-      if (wrapPending_ || column_ == kColumns) {
+      // Right: past the last column it continues on the next row, as a wrap does.
+      if (wrapPending_ || column_ == columns_) {
         NextRow();
       } else {
         ++column_;
@@ -115,7 +118,7 @@ void ScreenModel::Put(unsigned char byte) {
         --column_;
       } else if (row_ > 1) {
         --row_;
-        column_ = kColumns;
+        column_ = columns_;
       }
       anyChange_ = true;
       return;
@@ -133,19 +136,19 @@ void ScreenModel::Put(unsigned char byte) {
 void ScreenModel::Store(std::uint32_t value, int width) {
   if (wrapPending_) NextRow();
   // A wide character never straddles the row end: it goes to the next row.
-  if (width == 2 && column_ == kColumns) NextRow();
+  if (width == 2 && column_ == columns_) NextRow();
   BreakWide(column_);
-  cells_[row_ - 1][column_ - 1] = value;
-  marks_[row_ - 1][column_ - 1] = Marks{};
+  cells_[At(row_, column_)] = value;
+  marks_[At(row_, column_)] = Marks{};
   Mark(column_);
   if (width == 2) {
     ++column_;
     BreakWide(column_);
-    cells_[row_ - 1][column_ - 1] = kWideRight;
-    marks_[row_ - 1][column_ - 1] = Marks{};
+    cells_[At(row_, column_)] = kWideRight;
+    marks_[At(row_, column_)] = Marks{};
     Mark(column_);
   }
-  if (column_ == kColumns) {
+  if (column_ == columns_) {
     wrapPending_ = true;
   } else {
     ++column_;
@@ -153,14 +156,13 @@ void ScreenModel::Store(std::uint32_t value, int width) {
 }
 
 void ScreenModel::BreakWide(int column) {
-  auto& cells = cells_[row_ - 1];
-  const std::uint32_t value = cells[column - 1];
+  const std::uint32_t value = cells_[At(row_, column)];
   int other = 0;
   if (value == kWideRight && column > 1) other = column - 1;
-  if ((value & kWide) != 0 && column < kColumns) other = column + 1;
+  if ((value & kWide) != 0 && column < columns_) other = column + 1;
   if (other == 0) return;
-  cells[other - 1] = ' ';
-  marks_[row_ - 1][other - 1] = Marks{};
+  cells_[At(row_, other)] = ' ';
+  marks_[At(row_, other)] = Marks{};
   Mark(other);
 }
 
@@ -168,8 +170,8 @@ void ScreenModel::AddMark(char32_t mark) {
   // On the character before the cursor; with nothing before it on the row, nowhere.
   int column = wrapPending_ ? column_ : column_ - 1;
   if (column < 1) return;
-  if (cells_[row_ - 1][column - 1] == kWideRight && column > 1) --column;
-  for (char32_t& slot : marks_[row_ - 1][column - 1]) {
+  if (cells_[At(row_, column)] == kWideRight && column > 1) --column;
+  for (char32_t& slot : marks_[At(row_, column)]) {
     if (slot == 0) {
       slot = mark;
       Mark(column);
@@ -181,7 +183,7 @@ void ScreenModel::AddMark(char32_t mark) {
 void ScreenModel::NextRow() {
   wrapPending_ = false;
   column_ = 1;
-  if (row_ == kRows) {
+  if (row_ == rows_) {
     ScrollUp();
   } else {
     ++row_;
@@ -190,13 +192,28 @@ void ScreenModel::NextRow() {
 }
 
 void ScreenModel::ScrollUp() {
-  std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
-  cells_.back().fill(' ');
-  std::move(marks_.begin() + 1, marks_.end(), marks_.begin());
-  marks_.back().fill(Marks{});
+  // The old row 1 becomes the new last row, blank.
+  const auto first = static_cast<std::ptrdiff_t>(At(1, 1));
+  std::fill_n(cells_.begin() + first, columns_, ' ');
+  std::fill_n(marks_.begin() + first, columns_, Marks{});
+  top_ = top_ + 1 == rows_ ? 0 : top_ + 1;
   std::move(changes_.begin() + 1, changes_.end(), changes_.begin());
   changes_.back() = RowChange{};
-  scrolls_ = std::min(scrolls_ + 1, kRows);
+  scrolls_ = std::min(scrolls_ + 1, rows_);
+}
+
+void ScreenModel::Clear() {
+  columns_ = nextSize_.columns;
+  rows_ = nextSize_.rows;
+  const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+  cells_.assign(cells, ' ');
+  marks_.assign(cells, Marks{});
+  changes_.assign(static_cast<std::size_t>(rows_), RowChange{});
+  top_ = 0;
+  cleared_ = true;
+  scrolls_ = 0;
+  anyChange_ = true;
+  MoveCursor({1, 1});
 }
 
 void ScreenModel::EraseLeft() {
@@ -206,19 +223,19 @@ void ScreenModel::EraseLeft() {
     --column_;
   } else if (row_ > 1) {
     --row_;
-    column_ = kColumns;
+    column_ = columns_;
   } else {
     return;
   }
   BreakWide(column_);
-  cells_[row_ - 1][column_ - 1] = ' ';
-  marks_[row_ - 1][column_ - 1] = Marks{};
+  cells_[At(row_, column_)] = ' ';
+  marks_[At(row_, column_)] = Marks{};
   Mark(column_);
 }
 
 void ScreenModel::MoveCursor(CursorPosition position) {
-  row_ = std::clamp(position.row, 1, kRows);
-  column_ = std::clamp(position.column, 1, kColumns);
+  row_ = std::clamp(position.row, 1, rows_);
+  column_ = std::clamp(position.column, 1, columns_);
   wrapPending_ = false;
   anyChange_ = true;
 }
@@ -229,19 +246,19 @@ void ScreenModel::SetCursorVisible(bool visible) {
 }
 
 void ScreenModel::Mark(int column) {
-  RowChange& change = changes_[row_ - 1];
+  RowChange& change = changes_[static_cast<std::size_t>(row_ - 1)];
   change.first = std::min(change.first, column - 1);
   change.last = std::max(change.last, column - 1);
   anyChange_ = true;
 }
 
 void ScreenModel::MarkAllChanged() {
-  changes_.fill(RowChange{0, kColumns - 1});
+  std::fill(changes_.begin(), changes_.end(), RowChange{0, columns_ - 1});
   anyChange_ = true;
 }
 
 void ScreenModel::ForgetChanges() {
-  changes_.fill(RowChange{});
+  std::fill(changes_.begin(), changes_.end(), RowChange{});
   cleared_ = false;
   scrolls_ = 0;
   bells_ = 0;

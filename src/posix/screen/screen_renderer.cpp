@@ -7,8 +7,6 @@
 namespace tav {
 namespace {
 
-constexpr int kRows = ScreenModel::kRows;
-constexpr int kColumns = ScreenModel::kColumns;
 // Unchanged cells between two changed ones that are sent again rather than jumped over:
 // a cursor address costs about as much.
 constexpr int kSmallGap = 4;
@@ -21,7 +19,26 @@ bool IsWide(std::uint32_t value) {
 
 ScreenRenderer::ScreenRenderer(const TerminalCapabilities& capabilities, bool utf8)
     : caps_(capabilities), glyphs_(GlyphTable(utf8)), utf8_(utf8) {
-  for (auto& row : shown_) row.fill(Shown{});
+  SetSize({columns_, rows_});
+}
+
+void ScreenRenderer::SetSize(ScreenSize size) {
+  columns_ = size.columns;
+  rows_ = size.rows;
+  shown_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), Shown{});
+}
+
+void ScreenRenderer::SetRegion(std::string& out) {
+  if (caps_.height > rows_) {
+    out += caps_.Region(1, rows_);
+    region_ = true;
+  } else if (region_) {
+    out += caps_.Region(1, caps_.height);
+    region_ = false;
+  } else {
+    return;
+  }
+  row_ = column_ = 0;  // setting a region homes the cursor on most terminals
 }
 
 void ScreenRenderer::TakeTerminal(std::string& out) {
@@ -29,29 +46,19 @@ void ScreenRenderer::TakeTerminal(std::string& out) {
     out += caps_.marginsOff;
     marginsOff_ = true;
   }
-  if (caps_.height > kRows) {
-    out += caps_.Region(1, kRows);
-    region_ = true;
-  }
+  SetRegion(out);
   row_ = column_ = 0;
 }
 
-CursorPosition ScreenRenderer::Start(CursorPosition terminalCursor, std::string& out) {
-  int row = std::clamp(terminalCursor.row, 1, caps_.height);
-  int column = std::clamp(terminalCursor.column, 1, kColumns);
-  if (caps_.height > kRows && row > kRows) {
-    // Scroll what the user has on the screen up, so the cursor's row becomes row 24.
-    out += caps_.Goto(caps_.height, 1);
-    out.append(static_cast<std::size_t>(row - kRows), '\n');
-    row = kRows;
-  }
+void ScreenRenderer::Start(ScreenSize size, std::string& out) {
+  SetSize(size);
   TakeTerminal(out);
-  return {row, column};
 }
 
-void ScreenRenderer::Restart(std::string& out) {
+void ScreenRenderer::Restart(ScreenSize size, std::string& out) {
+  SetSize(size);
   // What ran on the terminal meanwhile may have left a scroll region or a hidden cursor.
-  if (caps_.height <= kRows && !caps_.scrollRegion.empty()) out += caps_.Region(1, caps_.height);
+  if (caps_.height <= rows_ && !caps_.scrollRegion.empty()) out += caps_.Region(1, caps_.height);
   if (!caps_.hideCursor.empty()) out += caps_.showCursor;
   cursorVisible_ = true;
   TakeTerminal(out);
@@ -73,12 +80,12 @@ void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
 
 void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int last,
                              std::string& out) {
-  auto& shown = shown_[row - 1];
+  Shown* shown = &shown_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_)];
   // Writing the last cell of a terminal that wraps at once would scroll it.
   const int lastDrawable = (caps_.autoMargin && !caps_.eatsNewline && !marginsOff_ &&
-                            caps_.width == kColumns && row == caps_.height)
-                               ? kColumns - 2
-                               : kColumns - 1;
+                            caps_.width == columns_ && row == caps_.height)
+                               ? columns_ - 2
+                               : columns_ - 1;
   auto cell = [&](int c) {
     return Shown{model.CellValue(row, c + 1), model.CellMarks(row, c + 1)};
   };
@@ -99,24 +106,25 @@ void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int l
       shown[c] = cell(c);
       Emit(shown[c], out);
     }
+    blank_ = false;
     column_ += to - from + 1;
-    if (column_ > kColumns) row_ = column_ = 0;  // where the terminal put it depends on it
+    if (column_ > columns_) row_ = column_ = 0;  // where the terminal put it depends on it
   };
   const Shown blank{' ', {}};
   if (shown[0].value == kUnknown) {
     // A row the model has not drawn yet: all of it, erasing what the user had there.
-    int end = kColumns - 1;
+    int end = columns_ - 1;
     while (end >= 0 && cell(end) == blank) --end;
     end = std::min(end, lastDrawable);
     if (end >= 0 && IsWide(model.CellValue(row, end + 1))) {
       end = end + 1 <= lastDrawable ? end + 1 : end - 1;
     }
     if (end >= 0) emitRun(0, end);
-    if (end < kColumns - 1) {
+    if (end < columns_ - 1) {
       if (!caps_.clearLine.empty()) {
         MoveTo(row, end + 2, out);
         out += caps_.clearLine;
-        for (int c = end + 1; c < kColumns; ++c) shown[c] = blank;
+        for (int c = end + 1; c < columns_; ++c) shown[c] = blank;
       } else {
         emitRun(end + 1, lastDrawable);
       }
@@ -140,18 +148,26 @@ void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int l
 }
 
 void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
+  if (model.Size() != ScreenSize{columns_, rows_}) {
+    // The model took the terminal's new size at a clear.
+    SetSize(model.Size());
+    SetRegion(out);
+  }
   if (model.Cleared()) ClearScreen(out);
-  if (int scrolls = model.Scrolls(); scrolls > 0) {
+  // Scrolls after a clear would only scroll blank rows (into the terminal's history): the
+  // rows written since are all drawn below.
+  if (int scrolls = model.Scrolls(); scrolls > 0 && !model.Cleared()) {
     // A line feed on the window's last row scrolls it (the region, in a taller terminal).
-    if (row_ != kRows) out += caps_.Goto(kRows, 1);
+    if (row_ != rows_) out += caps_.Goto(rows_, 1);
     out.append(static_cast<std::size_t>(scrolls), '\n');
     out += '\r';
-    row_ = kRows;
+    row_ = rows_;
     column_ = 1;
-    std::move(shown_.begin() + scrolls, shown_.end(), shown_.begin());
-    for (int r = kRows - scrolls; r < kRows; ++r) shown_[r].fill(Shown{' ', {}});
+    const auto moved = static_cast<std::ptrdiff_t>(scrolls) * columns_;
+    std::move(shown_.begin() + moved, shown_.end(), shown_.begin());
+    std::fill(shown_.end() - moved, shown_.end(), Shown{' ', {}});
   }
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     const ScreenModel::RowChange& change = model.Changed(row);
     if (change.first <= change.last) DrawRow(model, row, change.first, change.last, out);
   }
@@ -165,19 +181,18 @@ void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
   model.ForgetChanges();
 }
 
-void ScreenRenderer::Resize(std::string& out) {
-  if (caps_.height > kRows) {
-    out += caps_.Region(1, kRows);
-    region_ = true;
-  } else if (region_) {
-    out += caps_.Region(1, caps_.height);
-    region_ = false;
-  }
-  // The terminal may have moved or rewrapped its rows: start from a clear screen.
+void ScreenRenderer::Resize(std::string& out, bool modelCleared) {
+  SetRegion(out);
+  // The terminal may have moved or rewrapped its rows, or brought back rows of its
+  // history: start from a clear screen.
+  blank_ = false;
+  if (modelCleared) return;
   ClearScreen(out);
 }
 
 void ScreenRenderer::ClearScreen(std::string& out) {
+  if (blank_) return;  // a second clear in one picture
+  blank_ = true;
   if (!caps_.clearToEnd.empty()) {
     out += caps_.Goto(1, 1);
     out += caps_.clearToEnd;
@@ -185,10 +200,11 @@ void ScreenRenderer::ClearScreen(std::string& out) {
     out += caps_.clearScreen;
   }
   row_ = column_ = 1;
-  for (auto& row : shown_) row.fill(Shown{' ', {}});
+  std::fill(shown_.begin(), shown_.end(), Shown{' ', {}});
 }
 
 void ScreenRenderer::Finish(const ScreenModel& model, std::string& out) {
+  blank_ = false;  // the terminal is the user's again
   if (region_) {
     out += caps_.Region(1, caps_.height);
     region_ = false;
@@ -203,6 +219,7 @@ void ScreenRenderer::Finish(const ScreenModel& model, std::string& out) {
 }
 
 void ScreenRenderer::Leave(std::string& out) {
+  blank_ = false;
   // Setting a region homes the cursor on most terminals: it is saved around that.
   if (region_) out += caps_.saveCursor + caps_.Region(1, caps_.height) + caps_.restoreCursor;
   region_ = false;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "posix/screen/cell_text.h"
 #include "posix/screen/screen_model.h"
@@ -11,17 +12,17 @@
 namespace tav {
 
 // Turns model changes into terminal output. It keeps a copy of what the terminal shows,
-// so that only changed cells are sent, and never relies on the terminal's own wrap.
+// so that only changed cells are sent, and never relies on the terminal's own wrap. The
+// model is drawn in the terminal's top-left cells; the terminal is at least as large.
 class ScreenRenderer {
  public:
   ScreenRenderer(const TerminalCapabilities& capabilities, bool utf8);
 
-  // The first output: the terminal's cursor is at `terminalCursor` (1-based, in terminal
-  // rows); in a taller terminal whose cursor is below row 24 the screen is scrolled up
-  // first. Returns where the model's cursor starts. Rows the user had on the screen are
-  // left alone until the model writes on them.
-  CursorPosition Start(CursorPosition terminalCursor, std::string& out);
-  // Brings the terminal up to the model, then forgets the model's changes.
+  // The first output, for a model of `size` whose cursor starts where the terminal's is:
+  // rows the user had on the screen are left alone until the model writes on them.
+  void Start(ScreenSize size, std::string& out);
+  // Brings the terminal up to the model, then forgets the model's changes. A model that
+  // took another size at a clear is drawn at its new size.
   void Render(ScreenModel& model, std::string& out);
   // The last output: scroll region, margins and cursor visibility as they were, the
   // cursor at the model's cursor. Also before a stop.
@@ -29,13 +30,15 @@ class ScreenRenderer {
   // The same where the terminal's cursor stays (the terminal became too small for the
   // screen): scroll region, margins and cursor visibility as they were.
   void Leave(std::string& out);
-  // Takes the terminal again after Finish or Leave, or for the first time when the
-  // terminal was too small at Start: margins and scroll region set, the screen cleared;
-  // the caller marks the whole model changed.
-  void Restart(std::string& out);
+  // Takes the terminal again for a model of `size` after Finish or Leave, or for the first
+  // time when the terminal was too small at Start: margins and scroll region set, the
+  // screen cleared; the caller marks the whole model changed.
+  void Restart(ScreenSize size, std::string& out);
   // The terminal changed its size (the capabilities hold the new one): the scroll region
-  // is set for it and the screen cleared; the caller marks the whole model changed.
-  void Resize(std::string& out);
+  // is set for it and the screen cleared; the caller marks the whole model changed. A
+  // model that was cleared since the last picture is drawn whole anyway: then only the
+  // region is set (`modelCleared`).
+  void Resize(std::string& out, bool modelCleared = false);
 
  private:
   static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;  // a cell whose content is not known
@@ -48,6 +51,9 @@ class ScreenRenderer {
   };
 
   void TakeTerminal(std::string& out);  // margins and scroll region for the run
+  void SetSize(ScreenSize size);        // every cell unknown
+  // The scroll region: the model's rows when the terminal is taller, else none.
+  void SetRegion(std::string& out);
   void MoveTo(int row, int column, std::string& out);
   void ClearScreen(std::string& out);
   void DrawRow(const ScreenModel& model, int row, int first, int last, std::string& out);
@@ -58,12 +64,15 @@ class ScreenRenderer {
   const TerminalCapabilities& caps_;
   std::array<std::string, 256> glyphs_;
   bool utf8_;
-  std::array<std::array<Shown, ScreenModel::kColumns>, ScreenModel::kRows> shown_;
-  int row_ = 0;     // the terminal's cursor, 0 when not known
-  int column_ = 0;  // 0 when not known
+  int columns_ = ScreenModel::kColumns;  // the model's size
+  int rows_ = ScreenModel::kRows;
+  std::vector<Shown> shown_;  // row by row
+  int row_ = 0;               // the terminal's cursor, 0 when not known
+  int column_ = 0;            // 0 when not known
   bool cursorVisible_ = true;
   bool region_ = false;
   bool marginsOff_ = false;
+  bool blank_ = false;  // the terminal cleared, and nothing drawn or written on it since
 };
 
 }  // namespace tav

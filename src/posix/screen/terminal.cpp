@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <utility>
 
 #include "platform/failure.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr auto kFlushInterval = std::chrono::milliseconds(50);
 constexpr int kCursorAnswerMs = 200;
 constexpr std::size_t kPlainFlushSize = 64 * 1024;
+constexpr char kBreakKey = 3;     // Ctrl-C
+constexpr char kQuitKey = 28;     // Ctrl-backslash
+constexpr char kSuspendKey = 26;  // Ctrl-Z
 
 // Parses ESC [ row ; column R at `at`; returns its length, or 0.
 std::size_t CursorAnswer(const std::string& text, std::size_t at, CursorPosition& position) {
@@ -56,9 +60,11 @@ Terminal::Terminal() {
   readable_ = fd_ >= 0;
   if (fd_ < 0) fd_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   SetStopListener(this);
+  SetWaitListener(this);
 }
 
 Terminal::~Terminal() {
+  SetWaitListener(nullptr);
   SetStopListener(nullptr);
   if (started_) {
     try {
@@ -84,6 +90,8 @@ void Terminal::TakeKeyMode(int fd) {
   }
   modes_.push_back(SavedMode{fd, info.st_rdev, mode});
   SetKeyMode(fd, mode);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) != O_WRONLY) keyFds_.push_back(fd);
 }
 
 void Terminal::LeaveModes() noexcept {
@@ -103,22 +111,40 @@ void Terminal::StartScreen() {
   utf8_ = LocaleIsUtf8();
   TakeKeyMode(fd_);
   caps_ = LoadCapabilities(nullptr, fd_);
+  TakeResize();  // the size about to be taken is the one drawn for
   TakeSize();
+  drawnFor_ = {caps_.width, caps_.height};
   if (caps_.CanAddress()) full_ = std::make_unique<ScreenRenderer>(caps_, utf8_);
-  if (full_ && caps_.CanDraw()) {
-    model_ = ScreenModel(full_->Start(AskCursor(), out_));
+  const ScreenSize size = ScreenSizeNow();
+  if (full_ && caps_.CanDraw(size.columns, size.rows)) {
+    // The screen starts where the terminal's cursor is, so what the user had above stays.
+    model_ = ScreenModel(size, AskCursor(size.rows));
+    full_->Start(size, out_);
   } else {
     // Too small for the DOS screen, or no way to draw on it: line by line, until the
     // terminal is large enough at a clear.
-    plain_ = std::make_unique<PlainRenderer>(utf8_);
-    model_ = ScreenModel({ScreenModel::kRows, 1});
+    plain_ = std::make_unique<PlainRenderer>(utf8_, size.columns);
+    model_ = ScreenModel(size, {size.rows, 1});
   }
-  TakeResize();  // the size just taken is the one drawn for
   lastFlush_ = std::chrono::steady_clock::now();
 }
 
-CursorPosition Terminal::AskCursor() {
-  CursorPosition fallback{ScreenModel::kRows, 1};
+ScreenSize Terminal::ScreenSizeNow() const {
+  if (full_ && caps_.width >= ScreenModel::kColumns && caps_.height >= ScreenModel::kRows) {
+    return ScreenModel::Fit({caps_.width, caps_.height});
+  }
+  return {ScreenModel::kColumns, ScreenModel::kRows};
+}
+
+void Terminal::BeforeClear() {
+  TakeSize();
+  const ScreenSize size = ScreenSizeNow();
+  model_.ResizeAtClear(size);
+  if (plain_) plain_->ResizeAtClear(size.columns);
+}
+
+CursorPosition Terminal::AskCursor(int lastRow) {
+  CursorPosition fallback{lastRow, 1};
   if (WriteAll(fd_, "\x1b[6n", 4) != 0) return fallback;
   std::string got;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCursorAnswerMs);
@@ -159,6 +185,7 @@ std::string Terminal::TakeTypedAhead() {
 
 void Terminal::Put(std::string_view bytes) {
   StartScreen();
+  if (std::memchr(bytes.data(), '\f', bytes.size()) != nullptr) BeforeClear();
   model_.Put(bytes);
   if (!plain_) return;
   for (char c : bytes) plain_->Put(static_cast<unsigned char>(c), out_);
@@ -181,6 +208,7 @@ void Terminal::PutUtf8(std::string_view text) {
       break;
     }
   }
+  if (std::memchr(text.data(), '\f', text.size()) != nullptr) BeforeClear();
   model_.PutUtf8(text);
   if (!plain_) return;
   for (std::size_t at = 0; at < text.size();) {
@@ -228,18 +256,18 @@ void Terminal::TakeSize() {
   }
 }
 
-// The terminal can no longer hold the DOS screen: what the full picture showed stays, and
-// the text goes on line by line from the cursor's row. Rows changed since the last
-// picture are sent as lines first, so that none is lost.
+// The terminal can no longer hold the screen: what the full picture showed stays, and the
+// text goes on line by line from the cursor's row. Rows changed since the last picture
+// are sent as lines first, so that none is lost.
 void Terminal::SwitchToPlain() {
   full_->Leave(out_);
-  plain_ = std::make_unique<PlainRenderer>(utf8_);
+  plain_ = std::make_unique<PlainRenderer>(utf8_, model_.Columns());
   const int cursorRow = model_.Cursor().row;
   int first = cursorRow;
-  if (model_.Cleared() || model_.Scrolls() >= ScreenModel::kRows) {
+  if (model_.Cleared() || model_.Scrolls() >= model_.Rows()) {
     first = 1;
   } else {
-    if (model_.Scrolls() > 0) first = std::min(first, ScreenModel::kRows - model_.Scrolls());
+    if (model_.Scrolls() > 0) first = std::min(first, model_.Rows() - model_.Scrolls());
     for (int row = 1; row < cursorRow; ++row) {
       const ScreenModel::RowChange& change = model_.Changed(row);
       if (change.first <= change.last) first = std::min(first, row);
@@ -251,28 +279,29 @@ void Terminal::SwitchToPlain() {
     out_ += "\r\n";
     for (int r = first; r < cursorRow; ++r) plain_->PutRow(RowCells(model_, r), out_);
   }
-  int column = model_.WrapPending() ? ScreenModel::kColumns : model_.Cursor().column - 1;
+  int column = model_.WrapPending() ? model_.Columns() : model_.Cursor().column - 1;
   plain_->Continue(std::move(row), column, rowShown);
 }
 
 void Terminal::Draw() {
-  if (TakeResize()) {
-    int height = caps_.height, width = caps_.width;
-    TakeSize();
-    if (!plain_ && (caps_.height != height || caps_.width != width)) {
-      if (caps_.CanDraw()) {
-        full_->Resize(out_);
-        model_.MarkAllChanged();
-      } else {
-        SwitchToPlain();
-      }
+  if (TakeResize()) TakeSize();
+  const ScreenSize terminal{caps_.width, caps_.height};
+  if (!plain_ && terminal != drawnFor_) {
+    // The screen keeps its size until its next clear: drawn again when the terminal still
+    // holds it, else line by line.
+    if (caps_.CanDraw(model_.Columns(), model_.Rows())) {
+      full_->Resize(out_, model_.Cleared());
+      model_.MarkAllChanged();
+    } else {
+      SwitchToPlain();
     }
   }
-  if (plain_ && full_ && model_.Cleared() && caps_.CanDraw()) {
+  drawnFor_ = terminal;
+  if (plain_ && full_ && model_.Cleared() && caps_.CanDraw(model_.Columns(), model_.Rows())) {
     // Large enough again: the full picture returns, from this clear on.
     plain_->Render(out_);
     plain_.reset();
-    full_->Restart(out_);
+    full_->Restart(model_.Size(), out_);
     model_.MarkAllChanged();
   }
   if (!plain_) {
@@ -311,6 +340,31 @@ void Terminal::FlushIfDue() {
   if (std::chrono::steady_clock::now() - lastFlush_ >= kFlushInterval) Flush();
 }
 
+// The screen shows what is listed so far: a listing that waits for more input, or for its
+// printer, does not stand still on an older picture.
+void Terminal::BeforeWait() noexcept {
+  FlushQuietly();
+}
+
+// The signal keys send no signal during the run, so while the program waits for
+// something other than a key it reads them here, as the keyboard would at a pause.
+void Terminal::TakeWatchedKeys(int fd) {
+  // Asked again just before the read: a stop in between lets the shell read the terminal.
+  struct pollfd ready {
+    fd, POLLIN, 0
+  };
+  if (poll(&ready, 1, 0) != 1 || (ready.revents & POLLIN) == 0) return;
+  char bytes[64];
+  ssize_t got = read(fd, bytes, sizeof bytes);
+  if (got <= 0) return;  // a hang-up or an error: the next wait for a key tells
+  for (ssize_t i = 0; i < got; ++i) {
+    const char key = bytes[i];
+    if (key == kBreakKey || key == kQuitKey) throw BreakAtPause{};
+    if (key == kSuspendKey && StopForJobControl()) continue;
+    typedAhead_ += key;
+  }
+}
+
 // As at an end: the picture up to date, scroll region, margins and cursor as they were,
 // the cursor at the start of a row; then the modes.
 void Terminal::BeforeStop() noexcept {
@@ -337,10 +391,11 @@ void Terminal::AfterContinue() {
   if (!started_) return;
   TakeResize();
   TakeSize();
+  drawnFor_ = {caps_.width, caps_.height};
   if (plain_) {
     // Suspend made the row go out again at the next picture.
-  } else if (caps_.CanDraw()) {
-    full_->Restart(out_);
+  } else if (caps_.CanDraw(model_.Columns(), model_.Rows())) {
+    full_->Restart(model_.Size(), out_);
     model_.MarkAllChanged();
   } else {
     model_.MarkAllChanged();

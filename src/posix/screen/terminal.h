@@ -2,8 +2,10 @@
 // owns the terminal's modes (taken on every terminal device the program draws on or reads
 // keys from, put back as they were found: at the end, and around a stop, where Leave and
 // Enter are the pair), the DOS screen model drawn on it with its renderer (started at the
-// first use), and the keys that came in while the terminal was asked for its cursor. The
-// console and the listing on "SCRN:" both write here.
+// first use), and the keys that came in while the program did not wait for one (while the
+// terminal was asked for its cursor, or while the program waited for its input, its printer
+// or the print server, when it watches the keys: see WaitListener). The console and the
+// listing on "SCRN:" both write here.
 #pragma once
 
 #include <sys/types.h>
@@ -24,7 +26,7 @@
 
 namespace tav {
 
-class Terminal final : private StopListener {
+class Terminal final : private StopListener, private WaitListener {
  public:
   // Opens /dev/tty; without one the terminal is not Available and has no screen.
   Terminal();
@@ -60,8 +62,8 @@ class Terminal final : private StopListener {
   // display) costs the terminal twenty pictures a second at most.
   void FlushIfDue();
 
-  // Keys that came in while the terminal was asked for its cursor; the keyboard takes them
-  // first.
+  // Keys that came in while the terminal was asked for its cursor, or while the program
+  // waited for something else; the keyboard takes them first.
   std::string TakeTypedAhead();
   // True while a cursor answer is due: asked for, but not come within the wait. The
   // keyboard drops the first answer it sees then, and calls CursorAnswerCame.
@@ -76,8 +78,13 @@ class Terminal final : private StopListener {
   };
 
   void StartScreen();
-  CursorPosition AskCursor();
+  CursorPosition AskCursor(int lastRow);
   void TakeSize();  // the terminal's size now, when it tells it
+  // The screen for the terminal's size last taken: the terminal's own when it is drawn on
+  // cell by cell and holds the DOS screen, else the DOS screen, drawn line by line.
+  ScreenSize ScreenSizeNow() const;
+  // A clear (form feed) is in the text: the screen takes the terminal's size at it.
+  void BeforeClear();
   void Draw();
   void Write();  // out_ to the terminal; sets broken_ on failure
   void SwitchToPlain();
@@ -85,16 +92,21 @@ class Terminal final : private StopListener {
   void EnterModes();
   void BeforeStop() noexcept override;
   void AfterContinue() override;
+  void BeforeWait() noexcept override;
+  const std::vector<int>& WatchedKeys() const noexcept override { return keyFds_; }
+  void TakeWatchedKeys(int fd) override;
 
   int fd_ = -1;
   bool readable_ = false;
   std::vector<SavedMode> modes_;
+  std::vector<int> keyFds_;  // the readable ones among them: their keys are the run's
   bool started_ = false;
   bool utf8_ = false;
   TerminalCapabilities caps_;
   ScreenModel model_;
   std::unique_ptr<ScreenRenderer> full_;  // when the type can be drawn on cell by cell
   std::unique_ptr<PlainRenderer> plain_;  // while drawing line by line
+  ScreenSize drawnFor_;                   // the terminal's size the picture was drawn for
   std::string out_;
   std::string cutUtf8_;  // a sequence the last PutUtf8 left cut
   std::string typedAhead_;

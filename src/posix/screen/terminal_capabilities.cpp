@@ -1,11 +1,11 @@
 #include "posix/screen/terminal_capabilities.h"
 
-#include <curses.h>
-#include <term.h>
-
 #include <cstring>
 
 #include "posix/screen/screen_model.h"
+// Last: term.h defines macros with common names (columns, lines).
+#include <curses.h>
+#include <term.h>
 
 namespace tav {
 namespace {
@@ -42,9 +42,9 @@ bool TerminalCapabilities::CanAddress() const {
   return !cursorAddress.empty() && (!clearToEnd.empty() || !clearScreen.empty());
 }
 
-bool TerminalCapabilities::CanDraw() const {
-  return CanAddress() && height >= kRows && width >= kColumns &&
-         (height == kRows || !scrollRegion.empty());
+bool TerminalCapabilities::CanDraw(int screenColumns, int screenRows) const {
+  return CanAddress() && height >= screenRows && width >= screenColumns &&
+         (height == screenRows || !scrollRegion.empty());
 }
 
 std::string TerminalCapabilities::Goto(int row, int column) const {

@@ -27,9 +27,9 @@ struct TerminalCapabilities {
 
   // Whether the type can be drawn on cell by cell: cursor addressing and a way to clear.
   bool CanAddress() const;
-  // Whether the screen can be drawn cell by cell now: addressing, at least 80x24, and a
-  // scroll region when the terminal is taller than the DOS screen.
-  bool CanDraw() const;
+  // Whether a screen of `columns` x `rows` can be drawn cell by cell now: addressing, a
+  // terminal at least that large, and a scroll region when the terminal is taller.
+  bool CanDraw(int columns, int rows) const;
   std::string Goto(int row, int column) const;    // 1-based
   std::string Region(int top, int bottom) const;  // 1-based, inclusive
 };

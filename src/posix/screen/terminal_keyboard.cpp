@@ -8,6 +8,8 @@
 
 #include "platform/failure.h"
 #include "posix/io/run_signals.h"
+#include "posix/screen/locale_encoding.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {
@@ -32,7 +34,7 @@ bool IsCursorAnswer(const std::string& parameters) {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, Terminal& terminal, std::function<void()> beforeWait)
-    : fd_(fd), terminal_(terminal), beforeWait_(std::move(beforeWait)) {
+    : fd_(fd), terminal_(terminal), beforeWait_(std::move(beforeWait)), utf8_(LocaleIsUtf8()) {
   terminal_.TakeKeyMode(fd_);
 }
 
@@ -85,6 +87,9 @@ int TerminalKeyboard::NextKey() {
     // The signal keys are off: Ctrl-Z comes as a byte and stops the program as SIGTSTP
     // would; once continued, the wait goes on.
     if (byte == kCtrlZ && StopForJobControl()) continue;
+    if (byte >= 0x80 && utf8_) {
+      if (int key = CharacterKey(byte)) return key;
+    }
     if (byte != kEscape) return KeyOfByte(byte);
     // An escape sequence (arrow, function key, Alt with a key) is one key.
     int next = ByteWithin(kSequenceGapMs);
@@ -104,6 +109,26 @@ int TerminalKeyboard::NextKey() {
     }
     return kKeyOther;
   }
+}
+
+int TerminalKeyboard::CharacterKey(unsigned char lead) {
+  const std::size_t length = Utf8SequenceLength(lead);
+  if (length < 2) return 0;
+  // The bytes of one character arrive together.
+  std::string bytes(1, static_cast<char>(lead));
+  while (bytes.size() < length) {
+    int next = ByteWithin(kSequenceGapMs);
+    if (next < 0) break;
+    bytes += static_cast<char>(next);
+    if ((next & 0xC0) != 0x80) break;
+  }
+  const Utf8Char character = DecodeUtf8(bytes, 0);
+  if (character.Valid() && character.length == bytes.size()) {
+    return KeyOfCharacter(character.codePoint);
+  }
+  // No character: the lead is a key of its own, the bytes after it are read again.
+  buffer_.insert(position_, bytes, 1);
+  return 0;
 }
 
 int TerminalKeyboard::ReadKey() {

@@ -1,5 +1,6 @@
-// The keyboard when standard input is a terminal: keys one by one, unechoed. Ctrl-Z stops
-// the program (job control); a cursor answer that came too late is dropped.
+// The keyboard when standard input is a terminal: keys one by one, unechoed; on a UTF-8
+// terminal a character's UTF-8 sequence is one key. Ctrl-Z stops the program (job
+// control); a cursor answer that came too late is dropped.
 #pragma once
 
 #include <functional>
@@ -23,6 +24,9 @@ class TerminalKeyboard final : public Keyboard {
 
  private:
   int NextKey();
+  // The character key of the UTF-8 sequence that `lead` begins, its other bytes read; 0
+  // (its bytes left unread) when they make no valid sequence.
+  int CharacterKey(unsigned char lead);
   unsigned char NextByte();
   // The next byte if one comes within `ms` milliseconds, else -1.
   int ByteWithin(int ms);
@@ -33,6 +37,7 @@ class TerminalKeyboard final : public Keyboard {
   std::function<void()> beforeWait_;
   std::string buffer_;
   std::size_t position_ = 0;
+  bool utf8_;  // the terminal's keys are UTF-8: a sequence is one key
 };
 
 }  // namespace tav

@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# While the program waits for input that does not come (a FIFO whose writer stalls or has
+# not come yet), the screen shows every line read so far and the terminal's keys still
+# work: Ctrl-C and Ctrl-\ end the program as Ctrl-C at a pause does, Ctrl-Z stops it with
+# the terminal as it was found and fg brings the picture back; the terminal's modes are
+# the same after the end as before.
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
+source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
+
+# The program runs from an interactive dash (a shell with job control: stops need one;
+# dash leaves the terminal's modes alone). `t ARGS` runs it and writes its exit code and
+# the modes after it; the command line is short, so that the pictures do not depend on
+# the path of the build.
+ln -s "$TAV_LST" "$T/tav_lst"
+shell() {
+  SOCKET_COUNT=$((SOCKET_COUNT + 1))
+  rm -f "$T/before" "$T/during" "$T/after" "$T/exit-code"
+  tm new-session -d -s app -x 80 -y 24 -c "$T" "${FAKE_ENV[@]}" "${@:2}" "dash -i"
+  PANE_ROWS=24
+  key -l "PS1='$ '; t() { ./tav_lst \"\$@\"; echo \$? >exit-code; stty -g </dev/tty >after; }; stty -g >before; clear"
+  key Enter
+  wait_for '^\$$'
+  key -l "$1"
+  key Enter
+}
+# stopped WHAT: the program is stopped with the terminal's modes as they were; the shell
+# is asked for them and continues the program in the foreground.
+stopped() {
+  wait_for 'Stopped'
+  [ "$(tm display -p -t app '#{cursor_flag}')" = 1 ] || fail "$1: cursor invisible while stopped"
+  key -l 'stty -g >during; clear; fg; echo $? >exit-code; stty -g >after'
+  key Enter
+  wait_until 10 test -s "$T/during" || fail "$1: the shell did not answer"
+  cmp -s "$T/before" "$T/during" || fail "$1: modes while stopped: $(cat "$T/during" 2>&1)"
+}
+# The program's process, the shell's child, is asleep in a wait (not running, not
+# stopped).
+waiting() {
+  local pid
+  pid=$(program_pid)
+  [ -n "$pid" ] && grep -q '^State:.*S (sleeping)' "/proc/$pid/status"
+}
+
+banner() {
+  echo
+  echo "$BANNER_TITLE"
+  echo "$BANNER_NOTICE"
+  echo
+}
+# The screen while the listing waits after its second line (the third is read, but
+# whether it is the last one is not known yet), below the command line typed (a blank
+# row once the picture was drawn again).
+two_lines_read() {
+  local name=${2:-SLOW.BAS}
+  echo "$1"
+  banner
+  echo "$name  12-22-1991 09:05:07"
+  echo "Press any key to continue . . ."
+  echo "Page   1  $name  12-22-1991 09:05:07"
+  echo
+  echo "File Date & Time = $STAMP"
+  echo
+  echo "    1  0: 10 REM ONE"
+  echo "    2  0: 20 REM TWO"
+}
+new_fifo() {
+  rm -f "$T/slow.bas"
+  mkfifo "$T/slow.bas"
+}
+# A write to a FIFO sets its time: the stamp the program reads when the first lines come.
+take_stamp() {
+  local seconds
+  seconds=$(stat -c %Y "$T/slow.bas")
+  STAMP=$(TZ=UTC date -d "@$((seconds / 2 * 2))" '+%m-%d-%Y, %H:%M:%S')
+}
+# The writer holds the FIFO open on descriptor 3 without writing more.
+stall_after_three_lines() {
+  exec 3>"$T/slow.bas"
+  printf '10 REM ONE\r\n20 REM TWO\r\n30 REM THREE\r\n' >&3
+  take_stamp
+  wait_for 'Press any key'
+  key x
+}
+
+# KEY NAME ARGUMENTS: the FIFO by its name, and as standard input (the shell opens it).
+while read -r how name args; do
+  echo "== $how while a read of the FIFO waits: $args"
+  new_fifo
+  shell "t $args"
+  stall_after_three_lines
+  wait_for '2  0: 20 REM TWO'
+  wait_until 10 waiting || fail "$how: the program is not waiting"
+  expect_screen "$how: the lines read are shown" "0 13 1" < <(two_lines_read "$ t $args" "$name")
+  key "$how"
+  wait_for 'Hit any key'
+  expect_screen "$how: the break" "31 14 1" < <(
+    two_lines_read "$ t $args" "$name"
+    echo "*Break*"
+    echo "Hit any key to return to system"
+  )
+  key x
+  expect_end 0
+  exec 3>&-
+done <<'CASES'
+C-c SLOW.BAS slow.bas
+C-\ SLOW.BAS slow.bas
+C-c STDIN - <slow.bas
+CASES
+
+echo "== Ctrl-C while the open of a FIFO waits for its writer"
+new_fifo
+shell "t slow.bas"
+wait_for 'SLOW.BAS  12-22'
+wait_until 10 waiting || fail "open: the program is not waiting"
+key C-c
+wait_for 'Hit any key'
+expect_screen "the break in the open" "31 7 1" < <(
+  echo '$ t slow.bas'
+  banner
+  echo "SLOW.BAS  12-22-1991 09:05:07"
+  echo "*Break*"
+  echo "Hit any key to return to system"
+)
+key x
+expect_end 0
+
+echo "== Ctrl-Z while a read of the FIFO waits, then fg"
+new_fifo
+shell "./tav_lst slow.bas"
+stall_after_three_lines
+wait_for '2  0: 20 REM TWO'
+wait_until 10 waiting || fail "Ctrl-Z: the program is not waiting"
+key C-z
+stopped "Ctrl-Z in a read"
+# the picture drawn again, the modes taken again: the listing goes on as the lines come
+expect_screen "Ctrl-Z in a read: the picture again" "0 13 1" < <(two_lines_read "")
+printf '40 REM FOUR\r\n' >&3
+exec 3>&-
+wait_for '4  0: 40 REM FOUR'
+expect_screen "Ctrl-Z in a read: the rest" "31 15 1" < <(
+  two_lines_read ""
+  echo "    3  0: 30 REM THREE"
+  echo "    4  0: 40 REM FOUR"
+  echo "Press any key to continue . . ."
+)
+key x
+expect_end 0
+
+echo "== Ctrl-Z while the open of a FIFO waits, then fg"
+new_fifo
+shell "./tav_lst slow.bas"
+wait_for 'SLOW.BAS  12-22'
+wait_until 10 waiting || fail "Ctrl-Z in the open: the program is not waiting"
+key C-z
+stopped "Ctrl-Z in the open"
+wait_for 'SLOW.BAS  12-22'
+printf '10 REM ONE\r\n' >"$T/slow.bas"
+wait_for 'Press any key'
+key x
+wait_for '1  0: 10 REM ONE'
+key x
+wait_for 'is complete'
+expect_end 0
+
+echo "== a printer listing shows its count while its input waits; Ctrl-C ends it"
+new_fifo
+shell "TAV_LST_PRN=out.prn t slow.bas /p"
+exec 3>"$T/slow.bas"
+printf '10 REM ONE\r\n20 REM TWO\r\n30 REM THREE\r\n40 REM FOUR\r\n50 REM FIVE\r\n' >&3
+wait_until 10 waiting || fail "printer: the program is not waiting"
+expect_screen "printer: the count of the lines read" "0 6 0" < <(
+  echo '$ TAV_LST_PRN=out.prn t slow.bas /p'
+  banner
+  echo "SLOW.BAS  12-22-1991 09:05:07"
+  echo "    4"
+)
+key C-c
+wait_for 'Hit any key'
+key x
+expect_end 0
+exec 3>&-
+
+finish
