@@ -93,7 +93,7 @@ Run ListOnce(const tav::ListingSettings& settings, const tav::FileName& name,
   } catch (const Failure& f) {
     run.failure = f;
   }
-  run.lineCount = state.lineNumber;
+  run.lineCount = state.numbering.lineNumber;
   run.console = std::move(console.text);
   std::string_view rest = devices.listing;
   run.bytes = devices.listing;
