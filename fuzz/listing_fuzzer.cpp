@@ -12,7 +12,8 @@
 // characters a too-deep run drops, and how pages are laid out. Any disagreement aborts.
 // A file that is UTF-8 (by its first 64 KiB) is checked by columns: widths, fits and cuts
 // count display columns, and no listing line holds a sequence cut short that the source
-// did not hold.
+// did not hold. A printable ASCII file with the letters a e o s u is listed once more with
+// them written in UTF-8: the same listing but for those letters' bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
