@@ -38,7 +38,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "device file. Every page carries a header with the file name and the date\n"
   "and time; the first page shows the file's own date. Tabs are expanded,\n"
   "form feeds start new pages, and over-long lines are split at blanks or\n"
-  "language delimiters and continued, indented like the line they came from.")
+  "language delimiters and continued, indented like the line they came from.\n"
+  "Printed listings can be drawn as PDF, one sheet per page.")
 set(CPACK_PACKAGE_FILE_NAME "tav_lst_${PROJECT_VERSION}_${tav_deb_architecture}")
 set(CPACK_STRIP_FILES ON)
 
@@ -49,9 +50,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries the binary links, found by dpkg-shlibdeps (from dpkg-dev).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The PDF module's libraries (cairo, pango, libpaper) come from dpkg-shlibdeps too: it
+# reads every binary of the package. Its font is a dependency of its own, as no library
+# names it; a CJK font is for those who list CJK text.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 # libcups is loaded only when a listing goes to the print spooler.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, fonts-noto-cjk")
 
 # Debian keeps manual pages compressed; `cmake --install` leaves the page as it is. CPack runs
 # this on its staging tree before it builds the package.

@@ -1,5 +1,6 @@
 #include "listing/listing_run.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -41,7 +42,8 @@ std::string HeaderText(std::string_view fileName, const LocalTime& now) {
 
 void RunListing(std::string_view fileName, std::string_view openName,
                 const ListingSettings& settings, ListingState& state, ListingServices& services) {
-  state.headerText = HeaderText(fileName, services.clock.Now());
+  const LocalTime now = services.clock.Now();
+  state.headerText = HeaderText(fileName, now);
   services.console.WriteLine(state.headerText);
 
   std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
@@ -49,6 +51,15 @@ void RunListing(std::string_view fileName, std::string_view openName,
   std::unique_ptr<OutputChannel> output =
       services.devices.OpenChannel(settings.outputDevice, settings.DeviceWidth(), fileName, *input);
 
+  // The line width, or the page header's row where a long file name makes it wider; the
+  // header's two rows and the page: a page holds no more (a line printer's form).
+  constexpr int kHeaderRows = 2;
+  constexpr std::size_t kPageWord = 10;  // "Page nnn  "
+  const int lineWidth = settings.DeviceWidth();
+  const std::size_t headerWidth =
+      static_cast<std::size_t>(settings.leftMargin) + kPageWord + state.headerText.size();
+  output->SetPageShape(PageShape{std::max(lineWidth, static_cast<int>(headerWidth)),
+                                 settings.pageLength + kHeaderRows, now});
   // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the
   // file name in its page headers.
   if (state.headerText.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "text/text_room.h"
 
 namespace tav {
@@ -13,6 +14,15 @@ namespace tav {
 // How the file being listed encodes its text; a printer that takes text (a text print
 // job) converts a single-byte file's bytes of 128 and more from code page 437.
 enum class TextEncoding { kSingleByte, kUtf8 };
+
+// The pages of a listing, for a device that draws them: the grid of the widest row (the
+// line width) by the most rows a page holds (its header rows and the page length), and
+// the date and time its page headers show.
+struct PageShape {
+  int columns = 80;
+  int rows = 66;
+  LocalTime printed;
+};
 
 // Where the listing's bytes go. The engine writes text with explicit lengths (NUL and
 // every other byte value are data) and ends lines through EndLine, which writes the
@@ -116,6 +126,9 @@ class OutputChannel {
   // Tells the channel the listing's encoding (kSingleByte until told), before the first
   // Flush; only a channel that converts text needs it.
   virtual void SetTextEncoding(TextEncoding) {}
+  // Tells the channel the shape of the listing's pages, before the first Flush; only a
+  // channel that lays out sheets needs it.
+  virtual void SetPageShape(const PageShape&) {}
   // The engine's word that nothing it writes holds Ctrl-Z (26): a file ends at its first
   // Ctrl-Z, so only a page header's file name could bring one, and the engine gives its word
   // only when the name holds none. A channel that drops Ctrl-Z may then skip looking.

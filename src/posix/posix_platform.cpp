@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "posix/io/fd_writer.h"
 #include "posix/io/input_file.h"
 #include "posix/io/os_error.h"
 #include "posix/io/run_signals.h"
 #include "posix/io/stream_console.h"
 #include "posix/io/stream_keyboard.h"
 #include "posix/keyboard_choice.h"
+#include "posix/printer/pdf_printer.h"
 #include "posix/printer/printer_file.h"
 #include "posix/printer/printer_spooler.h"
 #include "posix/screen/screen_channel.h"
@@ -63,11 +65,13 @@ class RedirectedConsole final : public Console {
 }  // namespace
 
 PosixDevices::~PosixDevices() {
+  pdf_.reset();  // an unfinished document is taken back while its file is open
   if (printerFd_ >= 0) close(printerFd_);
 }
 
 void PosixDevices::ExpectInputs(const std::vector<std::string>& typedNames) {
   expectedInputs_.clear();
+  expectedListings_ = typedNames.size();
   for (const std::string& name : typedNames) {
     struct stat info;
     bool found = name == "-" ? fstat(STDIN_FILENO, &info) == 0 : stat(name.c_str(), &info) == 0;
@@ -102,7 +106,8 @@ PosixDevices::PosixDevices(Terminal& terminal) : terminal_(terminal) {
 std::string ConfigurationError() {
   const char* format = getenv(kFormatVariable);
   if (ParsePrintFormat(format)) return {};
-  return std::string(kFormatVariable) + "=" + format + ": the print job's kind must be raw or text";
+  return std::string(kFormatVariable) + "=" + format +
+         ": the print job's kind must be raw, text or pdf";
 }
 
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, int lineWidth,
@@ -114,6 +119,9 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, in
   }
   std::vector<FileIdentity> sources = expectedInputs_;
   if (std::optional<FileIdentity> identity = source.Identity()) sources.push_back(*identity);
+  const bool pdf = printFormat_ == PrintFormat::kPdf ||
+                   (printFormat_ == PrintFormat::kAuto && IsPdfName(printerPath_));
+  if (pdf && !printerPath_.empty()) return OpenPdfChannel(title, sources);
   if (printerIsStandardOutput_) return OpenPrinterStandardOutput(sources);
   if (!printerPath_.empty()) {
     // Opened once per run, so the listings of several files follow one another in it, at
@@ -125,6 +133,37 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, in
     return PrinterFileOn(fd);
   }
   return OpenPrinterSpooler(title, printFormat_);
+}
+
+// The listings of a run make one PDF document, begun with the first and finished with the
+// last of the files named; one that fails leaves the file as empty as it found it.
+std::unique_ptr<OutputChannel> PosixDevices::OpenPdfChannel(
+    std::string_view title, const std::vector<FileIdentity>& sources) {
+  static constexpr PdfOperations kOperations{Operation::kOpenPrinter, Operation::kWritePrinter,
+                                             Operation::kClosePrinter};
+  if (printerIsStandardOutput_) RefuseStandardOutputSource(sources);
+  if (pdf_ == nullptr) {
+    // The module first: a file is never truncated for a PDF that cannot be made.
+    const Paper paper = SystemPaper(kOperations);
+    if (!printerIsStandardOutput_ && printerFd_ < 0) {
+      printerFd_ = OpenPrinterPath(printerPath_, sources);
+    }
+    const int fd = printerIsStandardOutput_ ? STDOUT_FILENO : printerFd_;
+    struct stat info;
+    const off_t start =
+        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? lseek(fd, 0, SEEK_CUR) : off_t{-1};
+    pdf_ = std::make_shared<PdfDocument>(
+        paper, [fd](const char* data, std::size_t size) { return WriteAll(fd, data, size); },
+        kOperations,
+        [fd, start] {
+          // Cut back to where the document began; nothing more can be done when that fails.
+          if (start >= 0) (void)!ftruncate(fd, start);
+        });
+    pdfListings_ = 0;
+  }
+  ++pdfListings_;
+  const bool last = expectedListings_ == 0 || pdfListings_ >= expectedListings_;
+  return PdfChannelOn(pdf_, std::string(title), last, [this] { pdf_.reset(); });
 }
 
 // The console is the screen when standard output is a terminal, the keyboard the

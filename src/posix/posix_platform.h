@@ -10,6 +10,7 @@
 
 #include "platform/services.h"
 #include "posix/io/posix_clock.h"
+#include "posix/printer/pdf_printer.h"
 #include "posix/printer/printer_spooler.h"
 
 namespace tav {
@@ -44,6 +45,9 @@ class PosixDevices final : public Devices {
   bool PrinterIsStandardOutput() const { return printerIsStandardOutput_; }
 
  private:
+  std::unique_ptr<OutputChannel> OpenPdfChannel(std::string_view title,
+                                                const std::vector<FileIdentity>& sources);
+
   Terminal& terminal_;
   std::function<void()> standardInputListed_;
   std::string printerPath_;  // TAV_LST_PRN; empty: the spooler
@@ -51,6 +55,9 @@ class PosixDevices final : public Devices {
   PrintFormat printFormat_ = PrintFormat::kAuto;  // TAV_LST_FORMAT
   int printerFd_ = -1;  // TAV_LST_PRN, open from the first printer listing to the end
   std::vector<FileIdentity> expectedInputs_;  // the files named for this run
+  std::size_t expectedListings_ = 0;          // how many there are
+  std::shared_ptr<PdfDocument> pdf_;          // the PDF the printer file holds, until its end
+  std::size_t pdfListings_ = 0;               // the listings begun in it
 };
 
 class PosixPlatform {

@@ -50,6 +50,14 @@ else
   fail "installed tav_lst listing to a file exited with $?"
 fi
 
+# The installed program finds its PDF module where it was installed.
+if TAV_LST_PRN=$scratch/hi.pdf timeout 20 "$program" "$scratch/hi.bas" /p </dev/null >"$scratch/pdf.out" 2>&1; then
+  command -v pdfinfo >/dev/null && { pdfinfo "$scratch/hi.pdf" | grep -qx 'Pages: *1' || fail "installed tav_lst: no one-sheet PDF"; }
+  [ "$(head -c 5 "$scratch/hi.pdf")" = "%PDF-" ] || fail "installed tav_lst: hi.pdf is no PDF"
+else
+  fail "installed tav_lst listing to a PDF exited with $?: $(tail -n 1 "$scratch/pdf.out")"
+fi
+
 # ---- the manual page ----
 if [ -f "$page" ]; then
   groff -man -Tutf8 -ww -z "$page" 2>"$scratch/groff.err" || fail "groff exited with $?"
@@ -133,8 +141,10 @@ tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | sed '/^$/d' >"$sc
 
 # Contents: the program and its compressed page, and nothing else but directories.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$scratch/contents"
+module_dir=$(cmake -L -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')
 printf '%s\n' ./usr/bin/tav_lst ./usr/share/bash-completion/completions/tav_lst \
-  ./usr/share/man/man1/tav_lst.1.gz >"$scratch/contents.expected"
+  ./usr/share/man/man1/tav_lst.1.gz "./usr/${module_dir:-lib}/tav_lst/tav_lst_pdf.so" |
+  sort >"$scratch/contents.expected"
 diff -u "$scratch/contents.expected" "$scratch/contents" >&2 || fail "package contents"
 
 dpkg-deb -x "$deb" "$scratch/root"
@@ -164,19 +174,35 @@ owner() {  # owner LIBRARY-PATH: the package that holds it, without architecture
   done
   return 1
 }
-readelf -d "$packaged" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' >"$scratch/needed"
-grep -q '^libc\.so' "$scratch/needed" || fail "the binary does not link libc?"
-while IFS= read -r soname; do
+module=$scratch/root/usr/${module_dir:-lib}/tav_lst/tav_lst_pdf.so
+# The program, and its PDF module (cairo, pango, libpaper): the libraries the package needs.
+for binary in "$packaged" "$module"; do
+  [ -f "$binary" ] || continue
+  readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sed "s|^|$binary |"
+done >"$scratch/needed"
+grep -q " libc\.so" "$scratch/needed" || fail "the binary does not link libc?"
+for soname in libcairo.so.2 libpango-1.0.so.0 libpangocairo-1.0.so.0 libpaper.so.1; do
+  grep -qF " $soname" "$scratch/needed" || fail "the PDF module does not link $soname"
+done
+grep -qE "^$packaged (libcairo|libpango|libpaper|libcups)" "$scratch/needed" &&
+  fail "the program links what only a PDF or a print job needs: $(grep "^$packaged " "$scratch/needed")"
+while read -r binary soname; do
   # The dynamic loader is libc6's and ldd shows it without a "=>".
   [[ $soname == ld-linux* ]] && continue
-  path=$(ldd "$packaged" | awk -v s="$soname" '$1 == s && $2 == "=>" {print $3}')
+  path=$(ldd "$binary" | awk -v s="$soname" '$1 == s && $2 == "=>" {print $3}')
   [ -n "$path" ] || { fail "ldd does not find $soname"; continue; }
   package=$(owner "$path") || { fail "no package owns $path ($soname)"; continue; }
   grep -qxF -- "$package" "$scratch/depends" || fail "Depends lacks $package ($soname): $depends"
 done <"$scratch/needed"
 grep -qxF libc6 "$scratch/depends" || fail "Depends lacks libc6: $depends"
+grep -qxF fonts-dejavu-core "$scratch/depends" || fail "Depends lacks the PDF's font: $depends"
+# The packaged program draws a PDF with the module where the package puts it.
+printf 'PRINT "HI"\r\n' >"$scratch/pk.bas"
+TAV_LST_PRN=$scratch/pk.pdf timeout 20 "$packaged" "$scratch/pk.bas" /p </dev/null >/dev/null 2>&1 ||
+  fail "packaged tav_lst: no PDF"
+[ "$(head -c 5 "$scratch/pk.pdf" 2>/dev/null)" = "%PDF-" ] || fail "packaged tav_lst: pk.pdf is no PDF"
 # The C++ runtime is linked in unless the build was told otherwise.
-if grep -q '^libstdc++' "$scratch/needed"; then
+if grep -q " libstdc++" "$scratch/needed"; then
   grep -qxF libstdc++6 "$scratch/depends" || fail "Depends lacks libstdc++6: $depends"
 fi
 

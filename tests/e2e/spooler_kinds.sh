@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # "/P" on the kinds of queue people own, through a private CUPS server: a raw queue and the
 # Generic Text-Only driver get the printer file's bytes, unchanged (a raw job); a queue that
-# lays out pages itself (here the Generic PDF and a PCL driver, their PDF kept: the device
-# file receives the finished document) gets a text job that puts each listing page on one
-# sheet of A4 or Letter, its lines in the rows and columns the listing gives, no sheet
-# more; a code page 437 file reaches the text filter as UTF-8; TAV_LST_FORMAT forces the
-# kind; the spooler's failures stop the listing and leave nothing queued on either kind.
-# Where ippeveprinter can run, a driverless queue too.
+# prints sheets (here the Generic PDF and a PCL driver, their PDF kept: the device file
+# receives the finished document) gets one PDF job drawn by the program, each listing page
+# on one sheet of the queue's A4 or Letter, its characters on the rows and columns of the
+# grid, with the options the user saved for the queue (number-up, sides, media) on it;
+# TAV_LST_FORMAT forces the kind, and a text job is typed so that no row wraps and no page
+# spills (a code page 437 file reaching the text filter as UTF-8); the spooler's failures
+# stop the listing and leave nothing queued on either kind. Where ippeveprinter can run, a
+# driverless queue too.
 # Time limit: 180 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?"' ERR
@@ -119,11 +121,12 @@ on_socket() {
   }
   cp "$D/out/sink.$sinks" "$D/run/$name.got"
 }
-# on_sheets NAME QUEUE [VAR=VALUE...] FILE ARGS...: lists FILE to QUEUE as a text job; the
-# PDF must hold the listing's pages, one to a sheet.
+# on_sheets NAME QUEUE COLUMNS ROWS [VAR=VALUE...] FILE ARGS...: lists FILE to QUEUE as a
+# PDF job; the printed PDF must hold the listing's pages, one to a sheet, on the grid of
+# COLUMNS by ROWS.
 on_sheets() {
-  local name=$1 queue=$2
-  shift 2
+  local name=$1 queue=$2 columns=$3 rows=$4
+  shift 4
   reference "$name" "$@"
   rm -f "$D/out/$queue.pdf"
   lst "$name" PRINTER="$queue" "$@"
@@ -132,15 +135,18 @@ on_sheets() {
     return
   }
   wait_idle || return
-  [ "$(job_format "$queue")" = text/plain ] || fail "$name: a job of type $(job_format "$queue")"
+  [ "$(job_format "$queue")" = application/pdf ] || fail "$name: a job of type $(job_format "$queue")"
   local pages sheets
   pages=$(tr -cd '\f' <"$D/ref/$name.prn" | wc -c)
   sheets=$(pdfinfo "$D/out/$queue.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
   [ "$sheets" = "$pages" ] || fail "$name: $sheets sheets for $pages listing pages"
   pdftotext -bbox "$D/out/$queue.pdf" "$D/run/$name.html"
-  /usr/bin/python3 "$support/pdf_pages.py" "$D/ref/$name.prn" "$D/run/$name.html" >"$D/run/$name.diff" ||
+  /usr/bin/python3 "$support/pdf_grid.py" "$D/ref/$name.prn" "$D/run/$name.html" cp437 "$columns" "$rows" \
+    >"$D/run/$name.diff" ||
     fail "$name: the sheets are not the listing's pages: $(head -n 3 "$D/run/$name.diff")"
 }
+# Whether job N was made with OPTION=VALUE (the options cupsd hands its filters).
+job_has() { grep -F "[Job $1] argv[5]=" "$D/log/error_log" | grep -qE "[\" ]$2[\" ]"; }
 
 # ---- inputs ----
 # Three pages of full-width lines (split at 80 columns), a form feed inside a line, and a
@@ -168,16 +174,33 @@ if on_socket raw-box rawq application/vnd.cups-raw box.bas /P; then
   cmp -s "$D/ref/box.prn" "$D/run/raw-box.got" || fail "raw-box: the bytes differ from the printer file"
 fi
 
-# ---- page-laying queues: one listing page to a sheet ----
+# ---- queues that print sheets: one PDF job, one listing page to a sheet ----
 for size in Letter A4; do
   for driver in pdf pcl; do
-    on_sheets "sheets-$driver-$size" "$driver-$size" pages.bas /P
+    on_sheets "sheets-$driver-$size" "$driver-$size" 78 57 pages.bas /P
   done
-  on_sheets "sheets-lc-$size" "pdf-$size" pages.bas /P /LC /W80
-  on_sheets "sheets-wide-$size" "pdf-$size" pages.bas /P /M0 /NOL
+  on_sheets "sheets-lc-$size" "pdf-$size" 80 57 pages.bas /P /LC /W80
+  on_sheets "sheets-wide-$size" "pdf-$size" 78 57 pages.bas /P /M0 /NOL
+  on_sheets "sheets-big-$size" "pdf-$size" 132 68 pages.bas /P /W132 /B66
 done
 [ "$(pdfinfo "$D/out/pdf-A4.pdf" | sed -n 's/^Page size: *//p')" = "595 x 842 pts (A4)" ] ||
   fail "the A4 queue did not print on A4"
+# The options the user saved for the queue ride on the job, as lp sends them: two listing
+# pages to a sheet, both sides, and the paper saved (A4 on the Letter queue).
+lpoptions -p pdf-Letter -o number-up=2 -o sides=two-sided-long-edge -o media=iso_a4_210x297mm
+lst saved PRINTER=pdf-Letter pages.bas /P
+[ "$rc" -eq 0 ] || fail "saved: exit $rc"
+wait_idle || true
+job=$(last_job pdf-Letter)
+pages=$(tr -cd '\f' <"$D/ref/pages.prn" | wc -c)
+sheets=$(pdfinfo "$D/out/pdf-Letter.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+[ "$sheets" = $(((pages + 1) / 2)) ] || fail "saved: $sheets sheets for $pages pages two-up"
+for option in number-up=2 sides=two-sided-long-edge media=iso_a4_210x297mm; do
+  job_has "$job" "$option" || fail "saved: job $job was not made with $option"
+done
+[ "$(pdfinfo "$D/out/pdf-Letter.pdf" | sed -n 's/^Page size: *//p')" = "842 x 595 pts (A4)" ] ||
+  fail "saved: not printed two-up on the saved A4"
+lpoptions -x pdf-Letter
 
 # ---- TAV_LST_FORMAT forces the kind ----
 # text on a raw queue: the socket gets the job's text itself, UTF-8 and without the line
@@ -195,16 +218,45 @@ fi
 if on_socket text-small textq text/plain TAV_LST_FORMAT=TEXT small.bas /P; then
   grep -qF '1  0: 10 PRINT "HI"' "$D/run/text-small.got" || fail "text-small: the text-only driver did not print the listing"
 fi
+# A text job of wide, long pages on a sheet queue: the type chosen so that no row wraps and
+# no page spills onto a second sheet.
+for size in Letter A4; do
+  reference big pages.bas /P /W132 /B66
+  rm -f "$D/out/pdf-$size.pdf"
+  lst "text-big-$size" PRINTER="pdf-$size" TAV_LST_FORMAT=text pages.bas /P /W132 /B66
+  [ "$rc" -eq 0 ] || fail "text-big-$size: exit $rc"
+  wait_idle || true
+  [ "$(job_format "pdf-$size")" = text/plain ] || fail "text-big-$size: a job of type $(job_format "pdf-$size")"
+  pages=$(tr -cd '\f' <"$D/ref/big.prn" | wc -c)
+  sheets=$(pdfinfo "$D/out/pdf-$size.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  [ "$sheets" = "$pages" ] || fail "text-big-$size: $sheets sheets for $pages listing pages"
+  pdftotext -bbox "$D/out/pdf-$size.pdf" "$D/run/text-big-$size.html"
+  # Every listing row whole on its sheet: each sheet has as many rows of text as its page,
+  # and nothing past the sheet's edge.
+  /usr/bin/python3 - "$D/ref/big.prn" "$D/run/text-big-$size.html" <<'EOF' ||
+import re, sys
+pages = open(sys.argv[1], "rb").read().replace(b"\r\n", b"\n").split(b"\f")[:-1]
+want = [sum(1 for line in page.split(b"\n") if line.strip()) for page in pages]
+html = open(sys.argv[2], encoding="utf-8").read()
+got, edge = [], True
+for width, body in re.findall(r'<page width="([\d.]+)" height="[\d.]+">(.*?)</page>', html, re.S):
+    words = re.findall(r'yMin="([\d.]+)" xMax="([\d.]+)"', body)
+    got.append(len({round(float(y)) for y, _ in words}))
+    edge = edge and all(float(x) <= float(width) for _, x in words)
+sys.exit(0 if got == want and edge else 1)
+EOF
+    fail "text-big-$size: the sheets' rows are not the listing's (a row wrapped or cut?)"
+done
 lst raw-pdf PRINTER=pdf-A4 TAV_LST_FORMAT=raw small.bas /P
 [ "$rc" -eq 0 ] || fail "raw-pdf: exit $rc"
 wait_idle || true
 [ "$(job_format pdf-A4)" = application/vnd.cups-raw ] || fail "raw-pdf: a job of type $(job_format pdf-A4)"
 # An unknown kind: a message on standard error, nothing listed, exit 2, no job.
 jobs_before=$(lpstat -W all -o | wc -l)
-lst bad-format PRINTER=pdf-A4 TAV_LST_FORMAT=pdf small.bas /P
+lst bad-format PRINTER=pdf-A4 TAV_LST_FORMAT=ps small.bas /P
 [ "$rc" -eq 2 ] || fail "bad-format: exit $rc, expected 2"
 [ ! -s "$D/run/bad-format.out" ] || fail "bad-format: wrote on standard output"
-[ "$(cat "$D/run/bad-format.err")" = "tav_lst: TAV_LST_FORMAT=pdf: the print job's kind must be raw or text" ] ||
+[ "$(cat "$D/run/bad-format.err")" = "tav_lst: TAV_LST_FORMAT=ps: the print job's kind must be raw, text or pdf" ] ||
   fail "bad-format: message '$(cat "$D/run/bad-format.err")'"
 [ "$(lpstat -W all -o | wc -l)" -eq "$jobs_before" ] || fail "bad-format: a job was created"
 
@@ -272,7 +324,7 @@ driverless() {
     return 0
   }
   wait_idle || return 0
-  [ "$(job_format eve)" = text/plain ] || fail "driverless: a job of type $(job_format eve)"
+  [ "$(job_format eve)" = application/pdf ] || fail "driverless: a job of type $(job_format eve)"
   wait_until 10 eve_printed || {
     fail "driverless: the printer received nothing"
     return 0
@@ -280,7 +332,7 @@ driverless() {
   local pdf
   pdf=$(ls "$D/eve"/*.pdf | head -n 1)
   pdftotext -bbox "$pdf" "$D/run/eve.html"
-  /usr/bin/python3 "$support/pdf_pages.py" "$D/ref/eve.prn" "$D/run/eve.html" >"$D/run/eve.diff" ||
+  /usr/bin/python3 "$support/pdf_grid.py" "$D/ref/eve.prn" "$D/run/eve.html" cp437 78 57 >"$D/run/eve.diff" ||
     fail "driverless: the sheets are not the listing's pages: $(head -n 3 "$D/run/eve.diff")"
   echo "driverless: checked on ippeveprinter"
 }

@@ -44,12 +44,14 @@ TEST(SpoolerOpenTest, MissingLibraryIsDeviceUnavailable) {
   }
 }
 
-TEST(SpoolerFormatTest, ReadsRawTextOrNothing) {
+TEST(SpoolerFormatTest, ReadsRawTextPdfOrNothing) {
   EXPECT_EQ(ParsePrintFormat(nullptr), PrintFormat::kAuto);
   EXPECT_EQ(ParsePrintFormat(""), PrintFormat::kAuto);
   EXPECT_EQ(ParsePrintFormat("raw"), PrintFormat::kRaw);
   EXPECT_EQ(ParsePrintFormat("TEXT"), PrintFormat::kText);
-  EXPECT_EQ(ParsePrintFormat("pdf"), std::nullopt);
+  EXPECT_EQ(ParsePrintFormat("pdf"), PrintFormat::kPdf);
+  EXPECT_EQ(ParsePrintFormat("Pdf"), PrintFormat::kPdf);
+  EXPECT_EQ(ParsePrintFormat("ps"), std::nullopt);
   EXPECT_EQ(ParsePrintFormat("raw "), std::nullopt);
 }
 

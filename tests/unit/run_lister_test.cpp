@@ -10,6 +10,7 @@ namespace {
 constexpr char kBanner[] =
     "\n             TAV Source Lister - Extended Version 1.01\n"
     "  A paginating lister for BASIC and C sources, for POSIX terminals and printers\n\n";
+constexpr char kPrompt[] = "Enter path and name of the file to be listed, return for Help.\n";
 
 TEST(RunListerTest, ListsTheNamedFileAndEndsWithZero) {
   FakePlatform platform;
@@ -20,7 +21,9 @@ TEST(RunListerTest, ListsTheNamedFileAndEndsWithZero) {
                                        "Print of file FOO.BAS is complete.\n");
   EXPECT_EQ(platform.devices.openedDevice, OutputDevice::kScreen);
   EXPECT_EQ(platform.devices.openedWidth, 80);
-  EXPECT_NE(platform.devices.listing.find("\n10 END\n"), std::string::npos);
+  EXPECT_EQ(platform.devices.listing,
+            "Page   1  FOO.BAS  12-22-1991 09:05:07\n\n"
+            "File Date & Time = 12-21-1991, 17:33:00\n\n10 END\n\f\n<closed>");
 }
 
 TEST(RunListerTest, PrinterGetsTheLineWidth) {
@@ -36,7 +39,9 @@ TEST(RunListerTest, OptionsBeforeTheFileListIt) {
   platform.devices.files["FOO.BAS"] = "A\r\n";
   EXPECT_EQ(RunLister({"/P", "FOO.BAS"}, platform.services), 0);
   EXPECT_EQ(platform.devices.openedDevice, OutputDevice::kPrinter);
-  EXPECT_NE(platform.console.text.find("Print of file FOO.BAS is complete."), std::string::npos);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) +
+                                       "FOO.BAS  12-22-1991 09:05:07\n"
+                                       "Print of file FOO.BAS is complete.\n");
 }
 
 // Each file is a whole listing of its own, as if listed alone: the printer receives them
@@ -65,17 +70,27 @@ TEST(RunListerTest, AFailureKeepsTheListingsBeforeIt) {
   FakePlatform platform;
   platform.devices.files["a.bas"] = "10 A\r\n";
   EXPECT_EQ(RunLister({"a.bas", "missing.bas", "a.bas", "/p"}, platform.services), 255);
-  EXPECT_NE(platform.console.text.find("Print of file A.BAS is complete.\nMISSING.BAS  "),
-            std::string::npos);
-  EXPECT_EQ(platform.console.text.find("is complete", platform.console.text.find("MISSING")),
-            std::string::npos);
+  EXPECT_EQ(platform.console.text,
+            std::string(kBanner) +
+                "A.BAS  12-22-1991 09:05:07\n"
+                "Print of file A.BAS is complete.\n"
+                "MISSING.BAS  12-22-1991 09:05:07\n"
+                "\nFile not found in module TAV_LST1 at address 1F3A:0104\n");
 }
 
 TEST(RunListerTest, WidthErrorEndsBeforeAnythingIsOpenedOrAsked) {
   FakePlatform platform;
   EXPECT_EQ(RunLister({"/p", "/w20"}, platform.services), 0);
-  EXPECT_EQ(platform.console.text.find("Enter path"), std::string::npos);
-  EXPECT_NE(platform.console.text.find("ERROR 2:\n"), std::string::npos);
+  EXPECT_EQ(platform.console.text,
+            std::string(kBanner) +
+                "ERROR 2:\n\n"
+                " The /w parameter must be large enough to accommodate at least 10 \n"
+                " characters of the source text.  The necessary length can be computed\n"
+                " by adding the /m parameter plus 20 if the /nol is not present, or 10\n"
+                " if the /nol option is set.  The default values for these parameters\n"
+                " depend on whether the /p option is set, as follows:\n\n"
+                "   with /p, /w78/m10          without /p, /w80/m0.\n\n"
+                "For further information, execute this program with the /h option.\n");
   EXPECT_FALSE(platform.devices.openedDevice.has_value());
 }
 
@@ -100,8 +115,10 @@ TEST(RunListerTest, PromptRefusesACommaThenAcceptsAQuotedName) {
   platform.devices.files["a,b"] = "X\r\n";
   platform.keyboard.Type("A,B\r\"a,b\"\r");
   EXPECT_EQ(RunLister({}, platform.services), 0);
-  EXPECT_NE(platform.console.text.find("--> A,B\n\nRedo from start\n--> \"a,b\"\nA,B  12-22"),
-            std::string::npos);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) + kPrompt +
+                                       "--> A,B\n\nRedo from start\n--> \"a,b\"\n"
+                                       "A,B  12-22-1991 09:05:07\n"
+                                       "<pause><pause>Print of file A,B is complete.\n");
 }
 
 TEST(RunListerTest, PromptEditsAndRefusesA256thCharacter) {
@@ -111,7 +128,9 @@ TEST(RunListerTest, PromptEditsAndRefusesA256thCharacter) {
   platform.keyboard.keys.push_back(kKeyBackspace);
   platform.keyboard.Type("b\r");
   EXPECT_EQ(RunLister({}, platform.services), 0);
-  EXPECT_NE(platform.console.text.find("--> ax<bs>b\nAB  "), std::string::npos);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) + kPrompt +
+                                       "--> ax<bs>b\nAB  12-22-1991 09:05:07\n"
+                                       "<pause><pause>Print of file AB is complete.\n");
 
   FakePlatform full;
   full.keyboard.Type(std::string(256, 'q'));
@@ -134,8 +153,8 @@ TEST(RunListerTest, BreakAtThePromptEndsWithZero) {
   terminal.keyboard.keys.push_back(kKeyBreak);
   terminal.keyboard.Type("k");
   EXPECT_EQ(RunLister({}, terminal.services), 0);
-  EXPECT_NE(terminal.console.text.find("--> ab*Break*\nHit any key to return to system\n"),
-            std::string::npos);
+  EXPECT_EQ(terminal.console.text,
+            std::string(kBanner) + kPrompt + "--> ab*Break*\nHit any key to return to system\n");
   EXPECT_EQ(terminal.keyboard.waits, 1);
 }
 
@@ -171,9 +190,10 @@ TEST(RunListerTest, FailureStopOnATerminalWaitsForAKey) {
   platform.keyboard.redirected = false;
   platform.devices.files["e"] = "";
   EXPECT_EQ(RunLister({"e"}, platform.services), 255);
-  EXPECT_NE(platform.console.text.find("\nInput past end of file in module TAV_LST1 at address "
-                                       "1F3A:0222\n\nHit any key to return to system\n"),
-            std::string::npos);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) +
+                                       "E  12-22-1991 09:05:07\n"
+                                       "\nInput past end of file in module TAV_LST1 at address "
+                                       "1F3A:0222\n\nHit any key to return to system\n");
   EXPECT_EQ(platform.keyboard.waits, 1);
 }
 
@@ -181,8 +201,9 @@ TEST(RunListerTest, InputEndingDuringThePromptIsAFailure) {
   FakePlatform platform;
   platform.keyboard.Type("abc");
   EXPECT_EQ(RunLister({}, platform.services), 255);
-  EXPECT_NE(platform.console.text.find("--> abc\nInput past end of file in module"),
-            std::string::npos);
+  EXPECT_EQ(platform.console.text,
+            std::string(kBanner) + kPrompt +
+                "--> abc\nInput past end of file in module TAV_LST1 at address 2460:0516\n");
 }
 
 }  // namespace

@@ -111,12 +111,16 @@ std::unique_ptr<OutputChannel> PrinterFileOn(int fd) {
   return std::make_unique<PrinterFile>(fd, true);
 }
 
-std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
+void RefuseStandardOutputSource(const std::vector<FileIdentity>& sources) {
   struct stat info;
   if (fstat(STDOUT_FILENO, &info) == 0 &&
       std::find(sources.begin(), sources.end(), IdentityOf(info)) != sources.end()) {
     RefuseSource();
   }
+}
+
+std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
+  RefuseStandardOutputSource(sources);
   return std::make_unique<PrinterFile>(STDOUT_FILENO, false);
 }
 

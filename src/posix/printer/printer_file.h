@@ -24,6 +24,9 @@ int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& so
 // drops Ctrl-Z bytes.
 std::unique_ptr<OutputChannel> PrinterFileOn(int fd);
 
+// Refuses with "Path/File access error" when standard output is one of `sources`.
+void RefuseStandardOutputSource(const std::vector<FileIdentity>& sources);
+
 // The printer on standard output, which is never reopened, truncated or closed; refused
 // with "Path/File access error" when standard output is one of `sources`.
 std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources);

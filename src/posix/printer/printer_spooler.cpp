@@ -2,13 +2,18 @@
 
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <errno.h>
+#include <stdio.h>
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/failure.h"
+#include "posix/printer/pdf_printer.h"
 #include "posix/printer/print_text.h"
 #include "posix/printer/printer_channel.h"
 
@@ -47,6 +52,9 @@ struct CupsApi {
   decltype(&ippGetCount) count;
   decltype(&cupsAddOption) addOption;
   decltype(&cupsFreeOptions) freeOptions;
+  decltype(&cupsGetDestMediaByName) mediaByName;
+  decltype(&cupsFindDestDefault) findDestDefault;
+  decltype(&ippGetString) getString;
 };
 
 template <typename Function>
@@ -80,7 +88,10 @@ CupsApi LoadCups(const char* soname) {
       Bind(library, "cupsFindDestSupported", cups.findDestSupported) &&
       Bind(library, "cupsCheckDestSupported", cups.checkDestSupported) &&
       Bind(library, "ippGetCount", cups.count) && Bind(library, "cupsAddOption", cups.addOption) &&
-      Bind(library, "cupsFreeOptions", cups.freeOptions);
+      Bind(library, "cupsFreeOptions", cups.freeOptions) &&
+      Bind(library, "cupsGetDestMediaByName", cups.mediaByName) &&
+      Bind(library, "cupsFindDestDefault", cups.findDestDefault) &&
+      Bind(library, "ippGetString", cups.getString);
   if (!complete) {
     dlclose(library);
     throw Failure("Device unavailable", Operation::kOpenSpooler);
@@ -134,11 +145,14 @@ class Connection {
   http_t* http_;
 };
 
+// The kinds of job, as sent.
+enum class JobKind { kRaw, kText, kPdf };
+
 // Whether the destination prints the designed bytes as they are: a queue without a driver
 // ("Local Raw Printer", or one that reports no media or no text/plain: neither the
 // formats it takes nor its printer-type tell it apart) or the text-only driver, which
-// passes text on unchanged. Every other destination lays out pages itself.
-bool TakesRawBytes(const CupsApi& cups, http_t* http, cups_dest_t* dest) {
+// passes text on unchanged. Every other destination prints sheets.
+bool TakesRawBytes(const CupsApi& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
   const char* model = cups.getOption("printer-make-and-model", dest->num_options, dest->options);
   if (model != nullptr) {
     std::string_view name = model;
@@ -148,22 +162,45 @@ bool TakesRawBytes(const CupsApi& cups, http_t* http, cups_dest_t* dest) {
       return true;
     }
   }
-  cups_dinfo_t* info = cups.copyDestInfo(http, dest);
   if (info == nullptr) return true;  // nothing known of it: the bytes as always
   ipp_attribute_t* media = cups.findDestSupported(http, dest, info, "media");
-  bool raw = media == nullptr || cups.count(media) == 0 ||
-             !cups.checkDestSupported(http, dest, info, "document-format", CUPS_FORMAT_TEXT);
-  cups.freeDestInfo(info);
-  return raw;
+  return media == nullptr || cups.count(media) == 0 ||
+         !cups.checkDestSupported(http, dest, info, "document-format", CUPS_FORMAT_TEXT);
+}
+
+// The sheet the job prints on: the media the user saved for the destination, else the
+// queue's media-default (cupsGetDestMediaDefault would take Letter for a queue whose
+// default is A4); A4 when the queue names neither.
+Paper JobPaper(const CupsApi& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
+  Paper paper;
+  if (info == nullptr) return paper;
+  const char* media = cups.getOption("media", dest->num_options, dest->options);
+  if (media == nullptr) {
+    if (ipp_attribute_t* fallback = cups.findDestDefault(http, dest, info, "media")) {
+      media = cups.getString(fallback, 0, nullptr);
+    }
+  }
+  cups_size_t size{};
+  if (media != nullptr &&
+      cups.mediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0 &&
+      size.width > 0 && size.length > 0) {
+    // Hundredths of a millimetre.
+    paper.width = size.width * 72.0 / 2540;
+    paper.height = size.length * 72.0 / 2540;
+  }
+  return paper;
 }
 
 struct Destination {
   std::string name;
-  bool raw;
+  JobKind kind;
+  Paper paper;
+  // The destination's options (the saved ones and the queue's own), as lp sends them.
+  std::vector<std::pair<std::string, std::string>> options;
 };
 
-// The default destination's queue name, once it is known to take a job now, and whether
-// it takes raw bytes (asked only when `format` leaves it open).
+// The default destination's queue name, once it is known to take a job now, and the kind
+// of job it gets.
 Destination CheckDestination(const CupsApi& cups, http_t* http, const Stall& stall,
                              PrintFormat format) {
   cups_dest_t* dest = cups.getNamedDest(http, nullptr, nullptr);
@@ -174,56 +211,80 @@ Destination CheckDestination(const CupsApi& cups, http_t* http, const Stall& sta
                                                                            : "Device I/O error";
     FailRequest(stall, message, Operation::kOpenSpooler);
   }
-  std::string name = dest->name;
+  Destination destination{dest->name, JobKind::kRaw, Paper{}, {}};
   const char* reasons = cups.getOption("printer-state-reasons", dest->num_options, dest->options);
   const char* accepting =
       cups.getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   bool paperOut = reasons != nullptr && HasStateReason(reasons, "media-empty");
   bool refusing = accepting != nullptr && std::string_view(accepting) == "false";
-  bool raw = format == PrintFormat::kRaw || (format == PrintFormat::kAuto && !paperOut &&
-                                             !refusing && TakesRawBytes(cups, http, dest));
+  if (!paperOut && !refusing && format != PrintFormat::kRaw) {
+    cups_dinfo_t* info = cups.copyDestInfo(http, dest);
+    destination.kind = format == PrintFormat::kText            ? JobKind::kText
+                       : format == PrintFormat::kPdf           ? JobKind::kPdf
+                       : TakesRawBytes(cups, http, dest, info) ? JobKind::kRaw
+                                                               : JobKind::kPdf;
+    if (destination.kind != JobKind::kRaw) {
+      destination.paper = JobPaper(cups, http, dest, info);
+      for (int i = 0; i < dest->num_options; ++i) {
+        destination.options.emplace_back(dest->options[i].name, dest->options[i].value);
+      }
+    }
+    if (info != nullptr) cups.freeDestInfo(info);
+  }
   cups.freeDests(1, dest);
   if (paperOut) throw Failure("Out of paper", Operation::kOpenSpooler);
   if (refusing) throw Failure("Device I/O error", Operation::kOpenSpooler);
-  return Destination{std::move(name), raw};
+  return destination;
 }
 
-// The options of a text job: 10 characters to the inch and 6 lines, and half-inch top and
-// bottom margins without side margins, put one listing page of the default length and up
-// to 80 columns on each A4 or Letter sheet, no line wrapped (the queue's own margins wrap
-// 78 columns on A4). The text is UTF-8: libcups states that charset with every request,
-// and the spooler hands it to the text filter.
-int TextJobOptions(const CupsApi& cups, cups_option_t** options) {
-  int count = 0;
-  *options = nullptr;
-  static constexpr const char* kOptions[][2] = {
-      {"cpi", "10"},       {"lpi", "6"},       {"page-left", "0"},
-      {"page-right", "0"}, {"page-top", "36"}, {"page-bottom", "36"},
+// A number of a text job's option, rounded up to hundredths.
+std::string Hundredths(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%.2f", std::ceil(value * 100) / 100);
+  return text;
+}
+
+// The options of a text job. Its text starts at the sheet's edge and half an inch from the
+// top, as the text filter measures them (page-left=0 page-right=0
+// page-top=36 page-bottom=36); 10 characters to the inch and 6 lines, the designed
+// printer's pitch, put the default page on one A4 or Letter sheet. A wider row or a longer
+// page gets the pitch at which it still fits, never a row wrapped nor a page spilling onto
+// a second sheet. The text is UTF-8: libcups states that charset with every request, and
+// the spooler hands it to the text filter.
+void AddTextJobOptions(const CupsApi& cups, const Paper& paper, const PageShape& shape, int& count,
+                       cups_option_t** options) {
+  constexpr double kTopAndBottom = 72;
+  // A little room: the filter counts whole characters and lines of its own arithmetic.
+  constexpr double kSlack = 1.01;
+  const double cpi = std::max(10.0, shape.columns * 72.0 / paper.width * kSlack);
+  const double lpi = std::max(6.0, shape.rows * 72.0 / (paper.height - kTopAndBottom) * kSlack);
+  const std::string cpiText = Hundredths(cpi);
+  const std::string lpiText = Hundredths(lpi);
+  const std::pair<const char*, const char*> kOptions[] = {
+      {"cpi", cpiText.c_str()}, {"lpi", lpiText.c_str()}, {"page-left", "0"},
+      {"page-right", "0"},      {"page-top", "36"},       {"page-bottom", "36"},
   };
-  for (const auto& option : kOptions) count = cups.addOption(option[0], option[1], count, options);
-  return count;
+  for (const auto& option : kOptions)
+    count = cups.addOption(option.first, option.second, count, options);
 }
 
-// One job with one document, raw or text, streamed in blocks over its own connection.
+// One job with one document, raw, text or PDF, streamed in blocks over its own connection.
 class SpoolerJob final : public PrinterChannel {
  public:
   SpoolerJob(const CupsApi& cups, http_t* http, std::unique_ptr<Stall> stall,
-             std::string destination, int job, bool raw)
+             Destination destination, std::string title)
       : cups_(cups),
         http_(http),
         stall_(std::move(stall)),
         destination_(std::move(destination)),
-        job_(job),
-        raw_(raw) {}
+        title_(std::move(title)) {}
   ~SpoolerJob() override {
     if (http_ != nullptr) Cancel();
   }
 
-  void StartDocument(const std::string& title) {
-    if (cups_.startDocument(http_, destination_.c_str(), job_, title.c_str(),
-                            raw_ ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
-      FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
-    }
+  // Raw and PDF jobs are made at once; a text job once the page's shape gives its pitch.
+  void Open() {
+    if (destination_.kind != JobKind::kText) Start();
   }
 
   void SetTextEncoding(TextEncoding encoding) override {
@@ -231,27 +292,41 @@ class SpoolerJob final : public PrinterChannel {
     text_.SetEncoding(encoding);
   }
 
-  // A text job shows a single-byte file's UTF-8 name as written: what came before it goes
-  // out converted, the name as UTF-8. A raw job gets the bytes.
+  // A single-byte file's UTF-8 name shown as written: in a text job what came before it
+  // goes out converted, the name as UTF-8; a PDF draws it as UTF-8. A raw job gets the bytes.
   void WriteUtf8Name(std::string_view name) override {
-    if (raw_ || encoding_ == TextEncoding::kUtf8) {
+    if (destination_.kind == JobKind::kRaw || encoding_ == TextEncoding::kUtf8) {
       Write(name);
       return;
     }
     Flush();
+    if (destination_.kind == JobKind::kPdf) {
+      BeginPdf();
+      pdf_->FeedUtf8(name);
+      return;
+    }
     text_.SetEncoding(TextEncoding::kUtf8);
     text_.Convert(name, converted_);
     text_.SetEncoding(encoding_);
     Send(converted_);
   }
+  void SetPageShape(const PageShape& shape) override {
+    shape_ = shape;
+    Start();
+  }
 
   void Close() override {
     Flush();
-    if (!raw_) {
+    Start();
+    if (destination_.kind == JobKind::kText) {
       text_.Finish(converted_);
       Send(converted_);
+    } else if (destination_.kind == JobKind::kPdf) {
+      BeginPdf();
+      pdf_->EndListing();
+      pdf_->Finish();
     }
-    if (cups_.finishDocument(http_, destination_.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (cups_.finishDocument(http_, destination_.name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       FailRequest(*stall_, "Device I/O error", Operation::kCloseSpooler);
     }
     cups_.close(http_);
@@ -259,12 +334,62 @@ class SpoolerJob final : public PrinterChannel {
   }
 
  private:
+  // Makes the job, with its options, and starts its one document.
+  void Start() {
+    if (job_ != 0) return;
+    cups_option_t* options = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : destination_.options) {
+      count = cups_.addOption(name.c_str(), value.c_str(), count, &options);
+    }
+    if (destination_.kind == JobKind::kText) {
+      AddTextJobOptions(cups_, destination_.paper, shape_, count, &options);
+    } else if (destination_.kind == JobKind::kPdf &&
+               cups_.getOption("print-scaling", count, options) == nullptr) {
+      // The sheets are drawn for the job's paper within the margins printers keep: printed
+      // as they are, not shrunk to the queue's printable area (unless the user saved a
+      // scaling of their own).
+      count = cups_.addOption("print-scaling", "none", count, &options);
+    }
+    job_ = cups_.createJob(http_, destination_.name.c_str(), title_.c_str(), count, options);
+    if (options != nullptr) cups_.freeOptions(count, options);
+    if (job_ == 0) FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
+    const char* format = destination_.kind == JobKind::kRaw    ? CUPS_FORMAT_RAW
+                         : destination_.kind == JobKind::kText ? CUPS_FORMAT_TEXT
+                                                               : CUPS_FORMAT_PDF;
+    if (cups_.startDocument(http_, destination_.name.c_str(), job_, title_.c_str(), format, 1) !=
+        HTTP_STATUS_CONTINUE) {
+      FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
+    }
+    if (destination_.kind == JobKind::kPdf) {
+      static constexpr PdfOperations kOperations{Operation::kOpenSpooler, Operation::kWriteSpooler,
+                                                 Operation::kCloseSpooler};
+      pdf_ = std::make_unique<PdfDocument>(
+          destination_.paper,
+          [this](const char* data, std::size_t size) {
+            if (cups_.writeRequestData(http_, data, size) == HTTP_STATUS_CONTINUE) return 0;
+            return stall_->happened ? ETIMEDOUT : EIO;
+          },
+          kOperations);
+    }
+  }
+
+  void BeginPdf() {
+    if (pdfBegun_) return;
+    pdfBegun_ = true;
+    pdf_->BeginListing(title_, shape_, encoding_ == TextEncoding::kUtf8);
+  }
+
   void Deliver(std::string_view block) override {
-    if (raw_) {
+    Start();
+    if (destination_.kind == JobKind::kRaw) {
       Send(block);
-    } else {
+    } else if (destination_.kind == JobKind::kText) {
       text_.Convert(block, converted_);
       Send(converted_);
+    } else {
+      BeginPdf();
+      pdf_->Feed(block);
     }
   }
 
@@ -278,11 +403,13 @@ class SpoolerJob final : public PrinterChannel {
   // A failure stop: nothing of a half-made listing is printed. The document request is
   // still open on this connection, so it is dropped and the job cancelled over a new one.
   void Cancel() noexcept {
+    if (pdf_ != nullptr) pdf_->Abandon();
     cups_.close(http_);
     http_ = nullptr;
+    if (job_ == 0) return;
     Stall stall;
     if (http_t* http = Connect(cups_, stall)) {
-      cups_.cancelJob(http, destination_.c_str(), job_, 0);
+      cups_.cancelJob(http, destination_.name.c_str(), job_, 0);
       cups_.close(http);
     }
   }
@@ -290,12 +417,15 @@ class SpoolerJob final : public PrinterChannel {
   const CupsApi cups_;
   http_t* http_;
   std::unique_ptr<Stall> stall_;  // where this job's connection says it gave up waiting
-  const std::string destination_;
-  const int job_;
-  const bool raw_;
+  const Destination destination_;
+  const std::string title_;
+  int job_ = 0;
+  PageShape shape_;
   TextEncoding encoding_ = TextEncoding::kSingleByte;
-  PrintText text_;         // a text job's conversion
-  std::string converted_;  // a text job's block, converted
+  PrintText text_;                    // a text job's conversion
+  std::string converted_;             // a text job's block, converted
+  std::unique_ptr<PdfDocument> pdf_;  // a PDF job's document
+  bool pdfBegun_ = false;
 };
 
 }  // namespace
@@ -314,6 +444,7 @@ std::optional<PrintFormat> ParsePrintFormat(const char* value) {
   if (value == nullptr || *value == '\0') return PrintFormat::kAuto;
   if (strcasecmp(value, "raw") == 0) return PrintFormat::kRaw;
   if (strcasecmp(value, "text") == 0) return PrintFormat::kText;
+  if (strcasecmp(value, "pdf") == 0) return PrintFormat::kPdf;
   return std::nullopt;
 }
 
@@ -324,15 +455,14 @@ std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title, PrintF
   Connection http(cups, Connect(cups, *stall));
   if (http.get() == nullptr) throw Failure("Device timeout", Operation::kOpenSpooler);
   Destination destination = CheckDestination(cups, http.get(), *stall, format);
-  std::string name(title);
-  cups_option_t* options = nullptr;
-  int count = destination.raw ? 0 : TextJobOptions(cups, &options);
-  int job = cups.createJob(http.get(), destination.name.c_str(), name.c_str(), count, options);
-  if (options != nullptr) cups.freeOptions(count, options);
-  if (job == 0) FailRequest(*stall, "Device I/O error", Operation::kOpenSpooler);
+  // The PDF module before the job: a listing that cannot be drawn makes none.
+  if (destination.kind == JobKind::kPdf) {
+    LoadPdfModule(
+        PdfOperations{Operation::kOpenSpooler, Operation::kWriteSpooler, Operation::kCloseSpooler});
+  }
   auto channel = std::make_unique<SpoolerJob>(cups, http.release(), std::move(stall),
-                                              std::move(destination.name), job, destination.raw);
-  channel->StartDocument(name);
+                                              std::move(destination), std::string(title));
+  channel->Open();
   return channel;
 }
 

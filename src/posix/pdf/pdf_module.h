@@ -1,0 +1,60 @@
+// The interface of the PDF module (tav_lst_pdf.so): the listing's pages drawn as sheets of
+// a PDF with cairo and pango. The program opens the module with dlopen only when a PDF is
+// made, so that the font and PDF libraries cost a screen listing or a raw print nothing.
+// Plain C types only: the program and the module are built apart from each other's
+// libraries and meet at this table.
+#pragma once
+
+#include <cstddef>
+
+extern "C" {
+
+// Where a document's bytes go. Returns 0, or an errno value: the document then fails and
+// the sink is never called again.
+using TavPdfWrite = int (*)(void* closure, const unsigned char* data, std::size_t size);
+
+struct TavPdfDocument;
+
+// The results of the calls that draw: kTavPdfOk, or why the document failed.
+enum : int {
+  kTavPdfOk = 0,
+  kTavPdfSinkFailed = 1,  // the sink refused a write: its errno is the cause
+  kTavPdfFailed = 2,      // cairo or the fonts failed (memory, no font at all)
+};
+
+struct TavPdfApi {
+  int version;  // kTavPdfApiVersion
+  // The system's paper size in points (libpaper: PAPERSIZE, then the papersize file; A4
+  // when neither names a known size).
+  void (*systemPaper)(double* width, double* height);
+  // A new document on sheets of `width` x `height` points, written to `write`, made by
+  // `creator`. Null when it cannot be made.
+  TavPdfDocument* (*open)(TavPdfWrite write, void* closure, double width, double height,
+                          const char* creator);
+  // Starts one listing from a new sheet, bookmarked `title` (the document's title: the
+  // listings' titles), on a grid of `columns` by `rows`; `utf8`: its text is UTF-8, else
+  // code page 437. The first listing's `date` ("YYYY-MM-DDThh:mm:ss", local time) is the
+  // document's creation date.
+  int (*beginListing)(TavPdfDocument*, const char* title, int columns, int rows, int utf8,
+                      const char* date);
+  // The listing's bytes as a line printer takes them: CR LF starts the next row, a form
+  // feed the next sheet.
+  int (*feed)(TavPdfDocument*, const char* bytes, std::size_t size);
+  // Bytes of UTF-8 in a listing of code page 437 (a file name as written).
+  int (*feedUtf8)(TavPdfDocument*, const char* bytes, std::size_t size);
+  // Ends the listing: its last sheet, unless nothing came after its last form feed.
+  int (*endListing)(TavPdfDocument*);
+  // Writes the rest of the document (fonts, bookmarks, the cross-reference table) and
+  // frees it.
+  int (*finish)(TavPdfDocument*);
+  // Frees an unfinished document without writing anything more: what was written lacks
+  // its end, so no reader takes it for whole.
+  void (*discard)(TavPdfDocument*);
+};
+
+inline constexpr int kTavPdfApiVersion = 1;
+inline constexpr char kTavPdfEntryPoint[] = "tav_lst_pdf_api";
+
+// The module's one exported symbol.
+const TavPdfApi* tav_lst_pdf_api(void);
+}

@@ -1,0 +1,92 @@
+// The printer's pages drawn as a PDF: the document the PDF module writes, for a printer
+// file (several listings in one) or for one print job.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/failure.h"
+#include "platform/output_channel.h"
+
+struct TavPdfApi;
+struct TavPdfDocument;
+
+namespace tav {
+
+// Whether a printer file's name asks for a PDF: it ends in ".pdf", in any case.
+bool IsPdfName(std::string_view path);
+
+// The fixed operation codes of a document's failures: those of the printer file, or of
+// the spooler.
+struct PdfOperations {
+  Operation open;
+  Operation write;
+  Operation close;
+};
+
+// Paper in PostScript points.
+struct Paper {
+  double width = 595;
+  double height = 842;
+};
+
+// Loads the PDF module; throws "Device unavailable" when it cannot be loaded.
+void LoadPdfModule(const PdfOperations& operations);
+
+// The paper the system names (libpaper: PAPERSIZE, then the papersize file; A4 when
+// neither names one). Throws "Device unavailable" when the PDF module cannot be loaded.
+Paper SystemPaper(const PdfOperations& operations);
+
+// One PDF document, written in blocks to `write` (which returns 0 or an errno value).
+// Listings are added one after another, each from a new sheet. A document destroyed before
+// Finish is abandoned: nothing more is written, `abandoned` runs (to take back what was
+// written where it can), and what was written lacks the document's end.
+class PdfDocument {
+ public:
+  using Writer = std::function<int(const char* data, std::size_t size)>;
+
+  // Throws Failure: "Device unavailable" when the module cannot be loaded, the write's
+  // cause when the document's start cannot be written.
+  PdfDocument(Paper paper, Writer write, PdfOperations operations,
+              std::function<void()> abandoned = {});
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  void BeginListing(std::string_view title, const PageShape& shape, bool utf8);
+  void Feed(std::string_view bytes);
+  // UTF-8 in a listing of single bytes: a file name as written.
+  void FeedUtf8(std::string_view bytes);
+  // Ends the listing and writes what is buffered.
+  void EndListing();
+  // Writes the document's end; the document is complete.
+  void Finish();
+  // Gives the document up, as its destructor does: nothing more is written, and
+  // `abandoned` runs.
+  void Abandon() noexcept;
+
+ private:
+  static int Write(void* closure, const unsigned char* data, std::size_t size);
+  void Check(int result, Operation operation);
+  int WriteOut();
+
+  const TavPdfApi& api_;
+  TavPdfDocument* document_ = nullptr;
+  Writer write_;
+  PdfOperations operations_;
+  std::function<void()> abandoned_;
+  int writeError_ = 0;
+  std::string buffer_;
+};
+
+// The channel of one listing into `document`, titled `title`; `finish`: the document ends
+// with this listing (Close finishes it, then runs `finished`). Ctrl-Z is dropped as on
+// every printer. Destroyed without Close, it abandons the document.
+std::unique_ptr<OutputChannel> PdfChannelOn(std::shared_ptr<PdfDocument> document,
+                                            std::string title, bool finish,
+                                            std::function<void()> finished = {});
+
+}  // namespace tav
