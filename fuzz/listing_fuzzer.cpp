@@ -1,4 +1,6 @@
-// libFuzzer target: the option parser and the whole listing engine on in-memory devices.
+// libFuzzer target: the option parser and the whole listing engine on the in-memory devices
+// of the tests (tests/support/fakes.h). Each input is listed through a channel that lends no
+// buffer and through one that lends a buffer of a size the input picks; both must agree.
 //
 // Input: the first line (up to LF) holds the option words, typed after a file name on the
 // command line and split at blanks as the shell would; the rest is the
@@ -29,6 +31,7 @@
 #include "listing/listing_settings.h"
 #include "platform/failure.h"
 #include "platform/services.h"
+#include "support/fakes.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -50,106 +53,62 @@ constexpr char kFileName[] = "F.BAS";
     if (!(condition)) Violation(__VA_ARGS__); \
   } while (false)
 
-// ---- In-memory platform -------------------------------------------------------------------
+// ---- One listing on the fakes of the tests -------------------------------------------------
 
-// Every EndLine closes one listing line; line ends are never mixed up with the text's own
-// CR and LF bytes.
-class LinesChannel final : public tav::OutputChannel {
- public:
-  std::vector<std::string> lines;
-  std::string current;
+// The channel's line end: NUL, which the reader drops from every file, so that line ends are
+// never mixed up with the text's own CR and LF bytes.
+constexpr char kLineEnd[] = {'\0'};
+constexpr std::string_view kLineEndText(kLineEnd, 1);
+constexpr std::string_view kClosed = "<closed>";
+
+// What one listing produced.
+struct Run {
+  std::vector<std::string> lines;  // every line the engine ended
+  std::string unended;             // text after the last line end
   bool closed = false;
-
-  void Put(std::string_view text) override {
-    CHECK_THAT(!closed, "write after close");
-    current.append(text);
-  }
-  void PutLineEnd() override {
-    CHECK_THAT(!closed, "line end after close");
-    lines.push_back(std::move(current));
-    current.clear();
-  }
-  void Flush() override {}
-  void Close() override { closed = true; }
-  bool IsScreen() const override { return false; }
+  std::optional<Failure> failure;
+  std::int64_t lineCount = 0;
+  std::string console;
+  std::string bytes;  // the channel's bytes as they came
 };
 
-class QuietConsole final : public tav::Console {
- public:
-  bool screen = false;
-  std::size_t written = 0;
-  void Write(std::string_view text) override { written += text.size(); }
-  void EraseLeft() override {}
-  void Bell() override {}
-  tav::CursorPosition GetCursor() override { return {24, 1}; }
-  void MoveCursorHidden(tav::CursorPosition) override {}
-  void PauseScreen() override {}
-  bool IsScreen() const override { return screen; }
-  void Flush() override {}
-  void FlushQuietly() noexcept override {}
-};
-
-class FixedClock final : public tav::Clock {
- public:
-  tav::LocalTime Now() override { return {1991, 12, 22, 9, 5, 7}; }
-};
-
-// Hands out the file in reads of `chunk` bytes, to reach every block boundary.
-class SpanInput final : public tav::InputFile {
- public:
-  SpanInput(std::string_view bytes, std::size_t chunk, tav::FileStamp stamp)
-      : bytes_(bytes), chunk_(chunk), stamp_(stamp) {}
-  std::size_t Read(char* buffer, std::size_t capacity) override {
-    std::size_t n = std::min({capacity, chunk_, bytes_.size() - position_});
-    std::copy_n(bytes_.data() + position_, n, buffer);
-    position_ += n;
-    return n;
+// Lists `file` as F.BAS; a channel that lends a buffer of `lent` bytes when not 0.
+Run ListOnce(const tav::ListingSettings& settings, const tav::FileName& name,
+             const std::string& file, std::size_t chunk, const tav::FileStamp& stamp, bool screen,
+             std::size_t lent) {
+  tav::testing::MemoryDevices devices;
+  devices.files[name.typed] = file;
+  devices.chunk = chunk;
+  devices.stamp = stamp;
+  devices.lentBuffer = lent;
+  devices.lineEnd = std::string(kLineEndText);
+  tav::testing::RecordingConsole console;
+  console.isScreen = screen;
+  console.cursor = {24, 1};
+  tav::testing::FixedClock clock;
+  tav::ListingServices services{console, clock, devices};
+  tav::ListingState state;
+  Run run;
+  try {
+    tav::RunListing(name.shown, name.typed, settings, state, services);
+  } catch (const Failure& f) {
+    run.failure = f;
   }
-  tav::FileStamp ReadFileStamp() override { return stamp_; }
-
- private:
-  std::string_view bytes_;
-  std::size_t chunk_;
-  tav::FileStamp stamp_;
-  std::size_t position_ = 0;
-};
-
-// The channel is owned by RunListing and destroyed when it returns or throws; this wrapper
-// forwards to a channel that outlives it.
-class ForwardingDevices final : public tav::Devices {
- public:
-  ForwardingDevices(std::string_view bytes, std::size_t chunk, tav::FileStamp stamp)
-      : bytes_(bytes), chunk_(chunk), stamp_(stamp) {}
-  LinesChannel channel;
-  int opens = 0;
-
-  std::unique_ptr<tav::InputFile> OpenInput(std::string_view) override {
-    return std::make_unique<SpanInput>(bytes_, chunk_, stamp_);
+  run.lineCount = state.lineNumber;
+  run.console = std::move(console.text);
+  std::string_view rest = devices.listing;
+  run.bytes = devices.listing;
+  if (rest.size() >= kClosed.size() && rest.substr(rest.size() - kClosed.size()) == kClosed) {
+    run.closed = true;
+    rest.remove_suffix(kClosed.size());
   }
-  std::unique_ptr<tav::OutputChannel> OpenChannel(tav::OutputDevice device, int, std::string_view,
-                                                  const tav::InputFile&) override {
-    ++opens;
-    return std::make_unique<Forward>(channel, device == tav::OutputDevice::kScreen);
+  for (std::size_t end; (end = rest.find(kLineEndText)) != std::string_view::npos;) {
+    run.lines.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end + kLineEndText.size());
   }
-
- private:
-  class Forward final : public tav::OutputChannel {
-   public:
-    Forward(LinesChannel& to, bool screen) : to_(to), screen_(screen) {}
-    void Put(std::string_view text) override { to_.Write(text); }
-    void PutLineEnd() override { to_.EndLine(); }
-    void Flush() override { to_.Flush(); }
-    void Close() override { to_.Close(); }
-    bool IsScreen() const override { return screen_; }
-
-   private:
-    LinesChannel& to_;
-    bool screen_;
-  };
-  std::string_view bytes_;
-  std::size_t chunk_;
-  tav::FileStamp stamp_;
-};
+  run.unended = std::string(rest);
+  return run;
+}
 
 // ---- The model ----------------------------------------------------------------------------
 
@@ -716,90 +675,35 @@ FuzzInput SplitInput(const std::uint8_t* data, std::size_t size) {
   return input;
 }
 
-}  // namespace
-
-// Short allocation stacks: a run allocates per line, and the full stacks cost most of its time.
-extern "C" const char* __asan_default_options() {
-  return "malloc_context_size=4";
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzInput input = SplitInput(data, size);
-
-  // Varied, deterministic platform details: read sizes, the file's stamp, the console kind.
-  std::uint32_t mix = 2166136261u;
-  for (std::size_t i = 0; i < size; ++i) mix = (mix ^ data[i]) * 16777619u;
-  static constexpr std::size_t kChunks[] = {65536, 1, 3, 4093, 65535, 100000};
-  std::size_t chunk = kChunks[mix % 6];
-  tav::FileStamp stamp{(mix >> 3) % 16,  (mix >> 7) % 32,  1980 + (mix >> 12) % 128,
-                       (mix >> 19) % 32, (mix >> 24) % 64, (mix >> 26) % 32};
-  QuietConsole console;
-  console.screen = (mix >> 30) & 1;
-
-  tav::ListingSettings settings;
-  // The option line as words after the file name, as the shell would split it.
-  std::vector<std::string> words = {kFileName};
-  for (std::size_t at = 0; at < input.optionLine.size();) {
-    const std::size_t end = std::min(input.optionLine.find(' ', at), input.optionLine.size());
-    if (end > at) words.push_back(input.optionLine.substr(at, end - at));
-    at = end + 1;
-  }
-  const tav::CommandLine commandLine = tav::ReadCommandLine(words);
-  // Help, version, an unknown option and more files than this one list nothing here.
-  if (commandLine.action != tav::CommandLine::Action::kList || commandLine.files.size() != 1) {
-    return 0;
-  }
-  const tav::FileName& fileName = commandLine.files.front();
-  try {
-    if (!commandLine.optionText.empty()) {
-      tav::ParseOptions(commandLine.optionText, settings, console);
-    }
-  } catch (const tav::EndProgram& end) {
-    CHECK_THAT(end.exitCode == 0, "help or width error ends with exit code 0");
-    return 0;
-  }
-  CHECK_THAT(settings.pageLength >= 10, "page length below 10");
-  CHECK_THAT(settings.lineWidth - settings.PrefixWidth() >= 10, "fewer than 10 columns of text");
-  CHECK_THAT(settings.leftMargin >= 0, "negative margin");
-
-  ForwardingDevices devices(input.file, chunk, stamp);
-  FixedClock clock;
-  tav::ListingServices services{console, clock, devices};
-  tav::ListingState state;
-  std::optional<Failure> failure;
-  try {
-    tav::RunListing(fileName.shown, fileName.typed, settings, state, services);
-  } catch (const Failure& f) {
-    failure = f;
-  }
-  const LinesChannel& channel = devices.channel;
-  CHECK_THAT(channel.current.empty(), "a listing line without its line end");
-
-  FileModel file = ReadModel(input.file);
+// Checks one listing of `bytes` against the model.
+void CheckAgainstModel(const Run& run, const std::string& bytes,
+                       const tav::ListingSettings& settings, const tav::FileName& fileName,
+                       const tav::FileStamp& stamp, std::size_t chunk) {
+  CHECK_THAT(run.unended.empty(), "a listing line without its line end", run.unended);
+  FileModel file = ReadModel(bytes);
   const bool completed = file.outcome == FileModel::Outcome::kListed;
   switch (file.outcome) {
     case FileModel::Outcome::kListed:
-      CHECK_THAT(!failure, "unexpected failure", failure ? failure->message : "");
-      CHECK_THAT(channel.closed, "the listing output is not closed");
+      CHECK_THAT(!run.failure, "unexpected failure", run.failure ? run.failure->message : "");
+      CHECK_THAT(run.closed, "the listing output is not closed");
       break;
     case FileModel::Outcome::kEmpty:
-      CHECK_THAT(failure && failure->message == "Input past end of file", "empty file");
-      CHECK_THAT(channel.lines.empty(), "output from an empty file");
-      return 0;
+      CHECK_THAT(run.failure && run.failure->message == "Input past end of file", "empty file");
+      CHECK_THAT(run.lines.empty(), "output from an empty file");
+      return;
     case FileModel::Outcome::kLineTooLong:
-      CHECK_THAT(failure && failure->message == "Illegal function call", "line too long");
-      CHECK_THAT(!channel.closed, "closed after a failure");
+      CHECK_THAT(run.failure && run.failure->message == "Illegal function call", "line too long");
+      CHECK_THAT(!run.closed, "closed after a failure");
       break;
   }
 
   const std::string headerText = fileName.shown + "  12-22-1991 09:05:07";
-  Layout layout = CheckPages(channel.lines, settings, headerText, stamp, completed);
+  Layout layout = CheckPages(run.lines, settings, headerText, stamp, completed);
 
   Model model(settings);
   // The sample is the first read: the file's first 64 KiB, or less where reads are short
   // (as a pipe's).
-  model.utf8 =
-      ModelIsUtf8(std::string_view(input.file).substr(0, std::min<std::size_t>(chunk, 65536)));
+  model.utf8 = ModelIsUtf8(std::string_view(bytes).substr(0, std::min<std::size_t>(chunk, 65536)));
   SegmentChecker checker(model, layout.segments);
   std::string expected;  // the file's characters that must be printed, in order
   std::int64_t number = 0;
@@ -818,7 +722,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   checker.Finish();
 
-  std::vector<bool> droppedAt(input.file.size() + 1, false);
+  std::vector<bool> droppedAt(bytes.size() + 1, false);
   for (int at : model.dropped) droppedAt[static_cast<std::size_t>(at)] = true;
   for (std::size_t i = 0; i < file.lines.size(); ++i) {
     const Text& text = file.lines[i];  // already without its trailing blanks
@@ -831,6 +735,146 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   CHECK_THAT(checker.PrintedNonBlanks() == expected, "characters lost or reordered");
-  CHECK_THAT(state.lineNumber == number, "line count");
+  CHECK_THAT(run.lineCount == number, "line count");
+}
+
+// The ASCII/UTF-8 equivalence: the same text with a e o s u written as two-byte letters of
+// one column each (none of them a delimiter) must list the same but for those letters' bytes.
+// Set TAV_FUZZ_EQUIVALENCE=1 to check it.
+bool EquivalenceChecked() {
+  static const bool on = [] {
+    const char* value = std::getenv("TAV_FUZZ_EQUIVALENCE");
+    return value != nullptr && std::string_view(value) == "1";
+  }();
+  return on;
+}
+
+struct Letter {
+  char ascii;
+  std::string_view utf8;
+};
+constexpr Letter kLetters[] = {
+    {'a', "\xC3\xA4"}, {'e', "\xC3\xA9"}, {'o', "\xC3\xB6"}, {'s', "\xC3\x9F"}, {'u', "\xC3\xBC"}};
+
+// The file with its letters a e o s u written in UTF-8; none when the file is not plain
+// printable ASCII (tabs, CR, LF and form feeds allowed) or holds none of the letters.
+std::optional<std::string> WithUtf8Letters(const std::string& file) {
+  std::string out;
+  bool any = false;
+  for (char c : file) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (!(u >= 0x20 && u < 0x7F) && c != '\t' && c != '\r' && c != '\n' && c != '\f') {
+      return std::nullopt;
+    }
+    const Letter* letter = std::find_if(std::begin(kLetters), std::end(kLetters),
+                                        [c](const Letter& l) { return l.ascii == c; });
+    if (letter != std::end(kLetters)) {
+      out.append(letter->utf8);
+      any = true;
+    } else {
+      out.push_back(c);
+    }
+  }
+  if (!any) return std::nullopt;
+  return out;
+}
+
+// A UTF-8 listing with the letters written back in ASCII.
+std::string WithAsciiLetters(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\xC3' && i + 1 < bytes.size()) {
+      const Letter* letter =
+          std::find_if(std::begin(kLetters), std::end(kLetters),
+                       [&](const Letter& l) { return l.utf8[1] == bytes[i + 1]; });
+      if (letter != std::end(kLetters)) {
+        out.push_back(letter->ascii);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(bytes[i]);
+  }
+  return out;
+}
+
+// The same listing through a channel that lends a buffer: byte for byte the same.
+void CheckSame(const Run& plain, const Run& lent, std::size_t size) {
+  const std::string detail = "lent " + std::to_string(size) + " bytes";
+  CHECK_THAT(lent.bytes == plain.bytes, "a lent buffer changes the listing", detail);
+  CHECK_THAT(lent.console == plain.console, "a lent buffer changes the console text", detail);
+  CHECK_THAT(lent.failure.has_value() == plain.failure.has_value() &&
+                 (!lent.failure || lent.failure->message == plain.failure->message),
+             "a lent buffer changes the outcome", detail);
+  CHECK_THAT(lent.lineCount == plain.lineCount, "a lent buffer changes the line count", detail);
+}
+
+}  // namespace
+
+// Short allocation stacks: a run allocates per line, and the full stacks cost most of its time.
+extern "C" const char* __asan_default_options() {
+  return "malloc_context_size=4";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput input = SplitInput(data, size);
+
+  // Varied, deterministic platform details: read sizes, the file's stamp, the console kind,
+  // the size of the buffer the second channel lends.
+  std::uint32_t mix = 2166136261u;
+  for (std::size_t i = 0; i < size; ++i) mix = (mix ^ data[i]) * 16777619u;
+  static constexpr std::size_t kChunks[] = {65536, 1, 3, 4093, 65535, 100000};
+  const std::size_t chunk = kChunks[mix % 6];
+  const tav::FileStamp stamp{(mix >> 3) % 16,  (mix >> 7) % 32,  1980 + (mix >> 12) % 128,
+                             (mix >> 19) % 32, (mix >> 24) % 64, (mix >> 26) % 32};
+  const bool screen = (mix >> 30) & 1;
+  static constexpr std::size_t kLent[] = {65536, 1, 2, 81, 300, 4096, 16384, 131072};
+  const std::size_t lent = kLent[(mix >> 27) % 8];
+
+  tav::ListingSettings settings;
+  // The option line as words after the file name, as the shell would split it.
+  std::vector<std::string> words = {kFileName};
+  for (std::size_t at = 0; at < input.optionLine.size();) {
+    const std::size_t end = std::min(input.optionLine.find(' ', at), input.optionLine.size());
+    if (end > at) words.push_back(input.optionLine.substr(at, end - at));
+    at = end + 1;
+  }
+  const tav::CommandLine commandLine = tav::ReadCommandLine(words);
+  // Help, version, an unknown option and more files than this one list nothing here.
+  if (commandLine.action != tav::CommandLine::Action::kList || commandLine.files.size() != 1) {
+    return 0;
+  }
+  const tav::FileName& fileName = commandLine.files.front();
+  try {
+    if (!commandLine.optionText.empty()) {
+      tav::testing::RecordingConsole console;
+      tav::ParseOptions(commandLine.optionText, settings, console);
+    }
+  } catch (const tav::EndProgram& end) {
+    CHECK_THAT(end.exitCode == 0, "help or width error ends with exit code 0");
+    return 0;
+  }
+  CHECK_THAT(settings.pageLength >= 10, "page length below 10");
+  CHECK_THAT(settings.lineWidth - settings.PrefixWidth() >= 10, "fewer than 10 columns of text");
+  CHECK_THAT(settings.leftMargin >= 0, "negative margin");
+
+  const Run plain = ListOnce(settings, fileName, input.file, chunk, stamp, screen, 0);
+  CheckAgainstModel(plain, input.file, settings, fileName, stamp, chunk);
+  CheckSame(plain, ListOnce(settings, fileName, input.file, chunk, stamp, screen, lent), lent);
+
+  // The same text in UTF-8 goes through the column-counting paths; it is checked against the
+  // model always, against the ASCII listing when asked. Read in whole blocks, so that the
+  // sample holds a two-byte letter wherever the first one is in the first 64 KiB.
+  if (const std::optional<std::string> utf8 = WithUtf8Letters(input.file)) {
+    const Run wide = ListOnce(settings, fileName, *utf8, 65536, stamp, screen, lent);
+    CheckAgainstModel(wide, *utf8, settings, fileName, stamp, 65536);
+    if (EquivalenceChecked() && ModelIsUtf8(std::string_view(*utf8).substr(0, 65536)) &&
+        ReadModel(*utf8).outcome == FileModel::Outcome::kListed &&
+        ReadModel(input.file).outcome == FileModel::Outcome::kListed) {
+      CHECK_THAT(WithAsciiLetters(wide.bytes) == plain.bytes,
+                 "the UTF-8 letters list differently from the ASCII ones");
+    }
+  }
   return 0;
 }

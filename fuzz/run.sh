@@ -3,7 +3,8 @@
 # Usage: fuzz/run.sh [SECONDS] [BUILD_DIR] [extra libFuzzer flags...]
 #   SECONDS    how long to fuzz (default 60); 0 only replays the seed corpus
 #   BUILD_DIR  default build-fuzz/ at the top of the project
-# New inputs go to BUILD_DIR/corpus, never into the checked-in fuzz/corpus.
+# New inputs go to BUILD_DIR/corpus, never into the checked-in fuzz/corpus. fuzz/coverage.sh
+# measures what the checked-in seeds reach (fuzz/README.md).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-60}

@@ -35,6 +35,13 @@ TEST(FailuresTest, FailureStopsWithTheirReport) {
     std::string printer = "";  // TAV_LST_PRN; empty: printer.prn in the directory
   } cases[] = {
       {"missing file", {"nosuch.bas", "/p"}, "File not found"},
+      {"missing file in a directory", {"sub/none.bas", "/p"}, "File not found"},
+      {"missing file in a directory named in another case",
+       {"SUB/none.bas", "/p"},
+       "File not found"},
+      {"missing file in a directory, by its absolute path",
+       {dir.path() + "/sub/none.bas", "/p"},
+       "File not found"},
       {"missing directory", {"nodir/x.bas", "/p"}, "Path not found"},
       {"file used as a directory", {"ok.bas/x.bas", "/p"}, "Path not found"},
       {"a directory", {"sub", "/p"}, "Path/File access error"},

@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "listing/listing_run.h"
@@ -360,13 +362,25 @@ void List(const TerminalSetup& setup, const std::string& file, ListingSettings s
   if (pauses != nullptr) *pauses = console.pauses;
 }
 
+// Real programs from the corpus; where it is absent, a fixture of the repository with what
+// they exercise (several pages, long lines split, tabs, code page 437 glyphs, a form feed).
 TEST(TerminalRenderTest, WholeListingsMatchTheModel) {
-  const char* files[] = {"basic/animal.bas", "basic/bowling.bas", "basic/banner.bas"};
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* name : {"basic/animal.bas", "basic/bowling.bas", "basic/banner.bas"}) {
+    std::string file = ReadCorpus(name);
+    if (!file.empty()) files.emplace_back(name, std::move(file));
+  }
+  if (files.empty()) {
+    std::cout << "corpus not found at " << CorpusDir() << ": listing tests/posix/data/render.bas\n";
+    std::ifstream in(std::string(TAV_POSIX_DATA) + "/render.bas", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << "the fixture is missing";
+    files.emplace_back("render.bas", text.str());
+  }
   for (const TerminalSetup& setup : kSetups) {
-    for (const char* name : files) {
+    for (const auto& [name, file] : files) {
       SCOPED_TRACE(SetupName(setup) + " " + name);
-      std::string file = ReadCorpus(name);
-      if (file.empty()) GTEST_SKIP() << "skipped: corpus not found at " << CorpusDir();
       int pauses = 0;
       List(setup, file, ListingSettings{}, &pauses);
       EXPECT_GT(pauses, 2);

@@ -15,13 +15,18 @@
 
 namespace tav::testing {
 
-// Collects the listing's bytes; line ends are written as "\n" and Ctrl-Z is kept, so that
-// tests see exactly what the engine asked for.
+// Collects the listing's bytes; line ends are written as `lineEnd` ("\n" unless told) and
+// Ctrl-Z is kept, so that tests see exactly what the engine asked for.
 class CollectingChannel final : public OutputChannel {
  public:
   explicit CollectingChannel(std::string& bytes, TextEncoding* encoding = nullptr,
-                             bool* noCtrlZ = nullptr, bool isScreen = false)
-      : bytes_(bytes), encoding_(encoding), noCtrlZ_(noCtrlZ), isScreen_(isScreen) {}
+                             bool* noCtrlZ = nullptr, bool isScreen = false,
+                             std::string_view lineEnd = "\n")
+      : bytes_(bytes),
+        encoding_(encoding),
+        noCtrlZ_(noCtrlZ),
+        isScreen_(isScreen),
+        lineEndText_(lineEnd) {}
   bool IsScreen() const override { return isScreen_; }
   void PromiseNoCtrlZ() override {
     if (noCtrlZ_ != nullptr) *noCtrlZ_ = true;
@@ -30,7 +35,7 @@ class CollectingChannel final : public OutputChannel {
   void SetTextEncoding(TextEncoding encoding) override {
     if (encoding_ != nullptr) *encoding_ = encoding;
   }
-  void PutLineEnd() override { bytes_ += '\n'; }
+  void PutLineEnd() override { bytes_ += lineEndText_; }
   void Flush() override {}
   void Close() override { bytes_ += "<closed>"; }
 
@@ -39,6 +44,7 @@ class CollectingChannel final : public OutputChannel {
   TextEncoding* encoding_;
   bool* noCtrlZ_;
   bool isScreen_;
+  std::string lineEndText_;
 };
 
 // Collects the listing as CollectingChannel does, but lends the engine a buffer of
@@ -46,9 +52,14 @@ class CollectingChannel final : public OutputChannel {
 // and the flush move its bytes on.
 class LendingChannel final : public OutputChannel {
  public:
-  LendingChannel(std::string& bytes, std::size_t size, bool isScreen = false)
-      : bytes_(bytes), buffer_(std::make_unique<char[]>(size)), size_(size), isScreen_(isScreen) {
-    SetBuffer(buffer_.get(), buffer_.get() + size_, "\n");
+  LendingChannel(std::string& bytes, std::size_t size, bool isScreen = false,
+                 std::string_view lineEnd = "\n")
+      : bytes_(bytes),
+        buffer_(std::make_unique<char[]>(size)),
+        size_(size),
+        isScreen_(isScreen),
+        lineEndText_(lineEnd) {
+    SetBuffer(buffer_.get(), buffer_.get() + size_, lineEndText_);
   }
   bool IsScreen() const override { return isScreen_; }
   // Like the printer on a failure stop: what was listed still arrives.
@@ -59,7 +70,7 @@ class LendingChannel final : public OutputChannel {
   }
   void PutLineEnd() override {
     Flush();
-    bytes_ += '\n';
+    bytes_ += lineEndText_;
   }
   void Flush() override {
     bytes_.append(buffer_.get(), static_cast<std::size_t>(BufferNext() - buffer_.get()));
@@ -75,6 +86,7 @@ class LendingChannel final : public OutputChannel {
   std::unique_ptr<char[]> buffer_;
   std::size_t size_;
   bool isScreen_;
+  std::string lineEndText_;
 };
 
 // Records console text; "\r" line ends become "\n", the pause shows as "<pause>".
@@ -168,6 +180,7 @@ class MemoryDevices final : public Devices {
   FileStamp stamp{12, 21, 1991, 17, 33, 0};
   std::size_t chunk = 1 << 16;  // how much each read returns
   std::size_t lentBuffer = 0;   // when not 0, the channel lends a buffer this large
+  std::string lineEnd = "\n";   // what the channel writes for a line end
   std::string listing;
   std::optional<OutputDevice> openedDevice;
   int openedWidth = 0;
@@ -184,8 +197,11 @@ class MemoryDevices final : public Devices {
     openedDevice = device;
     openedWidth = width;
     const bool screen = device == OutputDevice::kScreen;
-    if (lentBuffer != 0) return std::make_unique<LendingChannel>(listing, lentBuffer, screen);
-    return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised, screen);
+    if (lentBuffer != 0) {
+      return std::make_unique<LendingChannel>(listing, lentBuffer, screen, lineEnd);
+    }
+    return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised, screen,
+                                               lineEnd);
   }
 };
 
