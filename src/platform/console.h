@@ -45,7 +45,8 @@ class Console {
   // True when the console is the screen, false when standard output is redirected.
   virtual bool IsScreen() const = 0;
 
-  // Sends buffered text on; throws `Failure` when standard output refuses it.
+  // Sends buffered text on; throws `Failure` when the terminal refuses it. Redirected
+  // standard output that refuses it stops nothing: the program reports that at its end.
   virtual void Flush() = 0;
   // The same, for the failure report itself: errors are ignored.
   virtual void FlushQuietly() noexcept = 0;

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ class RedirectedConsole final : public Console {
   void MoveCursorHidden(CursorPosition position) override { stream_.MoveCursorHidden(position); }
   void PauseScreen() override { stream_.PauseScreen(); }
   bool IsScreen() const override { return false; }
+  const StreamConsole& stream() const { return stream_; }
   void Flush() override {
     if (terminal_.ScreenStarted()) terminal_.Flush();
     stream_.Flush();
@@ -151,7 +153,12 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenPdfChannel(
     const off_t start =
         fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? lseek(fd, 0, SEEK_CUR) : off_t{-1};
     pdf_ = std::make_shared<PdfDocument>(
-        paper, [fd](const char* data, std::size_t size) { return WriteAll(fd, data, size); },
+        paper,
+        // Inside the PDF library's callback: the wait for a printer that takes nothing may
+        // not throw, and gives up with EINTR at a break key (PdfDocument then ends by it).
+        [fd, waits = WriteWaitsOf(fd)](const char* data, std::size_t size) {
+          return WriteAllWatching(fd, data, size, waits, true);
+        },
         kOperations,
         [fd, start] {
           // Cut back to where the document began; nothing more can be done when that fails.
@@ -193,11 +200,20 @@ PosixPlatform::PosixPlatform()
     terminal_->Cursor();
     console_ = std::make_unique<ScreenConsole>(*terminal_, *keyboard_);
   } else {
-    console_ = std::make_unique<RedirectedConsole>(consoleFd, *keyboard_, *terminal_);
+    auto redirected = std::make_unique<RedirectedConsole>(consoleFd, *keyboard_, *terminal_);
+    stream_ = &redirected->stream();
+    streamName_ = consoleFd == STDERR_FILENO ? "standard error" : "standard output";
+    console_ = std::move(redirected);
   }
   if (streamKeyboard != nullptr) streamKeyboard->SetConsole(console_.get());
   devices_->SetStandardInputListed([choice] { choice->LeaveStandardInput(); });
   services_ = std::make_unique<Services>(Services{*console_, *keyboard_, clock_, *devices_});
+}
+
+std::string PosixPlatform::ConsoleFault() const {
+  int error = stream_ != nullptr ? stream_->WriteError() : 0;
+  if (error == 0 || error == EPIPE || error == EINTR) return {};  // those end by a signal
+  return std::string(streamName_) + " cannot be written: " + strerror(error);
 }
 
 // The terminal is left as it was found: screen and modes, then the signals.

@@ -22,6 +22,7 @@ std::string ConfigurationError();
 
 class Terminal;
 class RunSignals;
+class StreamConsole;
 
 class PosixDevices final : public Devices {
  public:
@@ -67,6 +68,9 @@ class PosixPlatform {
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   Services& services() { return *services_; }
+  // What the user is to be told at the end when redirected console text could not be
+  // written ("standard output cannot be written: No space left on device"), or empty.
+  std::string ConsoleFault() const;
 
  private:
   // In order of construction; each is torn down before those it uses.
@@ -74,6 +78,8 @@ class PosixPlatform {
   std::unique_ptr<Terminal> terminal_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<Console> console_;
+  const StreamConsole* stream_ = nullptr;  // the console's stream when it is redirected
+  const char* streamName_ = "standard output";
   PosixClock clock_;
   std::unique_ptr<PosixDevices> devices_;
   std::unique_ptr<Services> services_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Standard output closed, or a pipe whose reader goes away: the program stops with exit code
-# 255 at once, never hangs and never dies of SIGPIPE.
+# Standard output closed: the program ends with exit code 255. A pipe whose reader goes
+# away: it ends as a filter does, by SIGPIPE (141), never hangs. (unix_ends.sh compares the
+# streams of these ends whole.)
 # Time limit: 60 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 T=$(mktemp -d)
@@ -16,15 +17,15 @@ if grep -q "Source Lister" "$T/out.prn"; then fail "console text in the printer 
 echo "ok: standard output closed -> 255"
 
 # A reader that stops early: replies that the prompt refuses keep the program writing
-# until the broken pipe stops it. PIPESTATUS[1] is the program's own status (timeout passes
+# until the broken pipe ends it. PIPESTATUS[1] is the program's own status (timeout passes
 # it on, 124 if it hung, 128+n if it died of signal n).
 for reader in "head -c 1" "head -n 1"; do
   set +o pipefail
   yes 'A,B' | timeout 20 "$TAV_LST" 2>"$T/err" | $reader >/dev/null
   status=("${PIPESTATUS[@]}")
   set -o pipefail
-  [ "${status[1]}" -eq 255 ] || fail "| $reader: exit ${status[1]}, expected 255"
-  echo "ok: | $reader -> 255"
+  [ "${status[1]}" -eq 141 ] || fail "| $reader: exit ${status[1]}, expected 141"
+  echo "ok: | $reader -> 141"
 done
 
 # A listing whose whole console text comes after the reader has gone: the input is a FIFO
@@ -41,7 +42,7 @@ set +o pipefail
 set -o pipefail
 wait
 rc=$(cat "$T/rc")
-[ "$rc" -eq 255 ] || fail "pipe closed before the listing: exit $rc, expected 255"
+[ "$rc" -eq 141 ] || fail "pipe closed before the listing: exit $rc, expected 141"
 grep -q "10 PRINT 2" "$T/out2.prn" || fail "the listing did not reach the printer"
-echo "ok: pipe closed before the listing -> 255"
+echo "ok: pipe closed before the listing -> 141, the listing printed"
 finish

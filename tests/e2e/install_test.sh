@@ -85,7 +85,7 @@ EXAMPLES
 EOF
   # Every option and every environment variable has its own entry.
   for entry in "/h, -h" /nol /p /lc /off "/w width" "/b length" "/m margin" --help --version -- \
-    TAV_LST_PRN "PRINTER, LPDEST" TAV_LST_FORMAT TZ TERM 0 2 255 "129, 143"; do
+    TAV_LST_PRN "PRINTER, LPDEST" TAV_LST_FORMAT TZ TERM 0 2 255 "129, 130, 131, 143" 141; do
     grep -qE "^       $(printf '%s' "$entry" | sed 's/[][\.*^$/]/\\&/g')( |\$)" "$scratch/man.txt" ||
       fail "manual: no entry for $entry"
   done

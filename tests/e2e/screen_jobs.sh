@@ -118,29 +118,33 @@ rm -f "$T/slow.bas"
 # rows still blank at the end.
 history() { tm capture-pane -p -J -S - -t app | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
 
-echo "== a 60x20 terminal: line by line"
-start 60 20 -- three.bas
-for page in 1 2 3 4; do
-  wait_for 'Press any key'
-  key x
-  sleep 0.2
-done
-expect_end 0
-diff <(history) <(
-  echo
-  echo "$BANNER_TITLE"
-  echo "$BANNER_NOTICE"
-  echo
-  three_page1
-  # the pause's line end, then the form feed's line end and the page
-  for page in 2 3; do
-    echo
-    three_page "$page"
+# Fewer than 24 rows is a small terminal however wide it is.
+for size in "60 20" "200 20"; do
+  set -- $size
+  echo "== a ${1}x$2 terminal: line by line"
+  start "$1" "$2" -- three.bas
+  for page in 1 2 3 4; do
+    wait_for 'Press any key'
+    key x
+    sleep 0.2
   done
-  echo
-  echo
-  echo "Print of file THREE.BAS is complete."
-) >&2 || fail "60x20: the lines shown are not the listing's"
+  expect_end 0
+  diff <(history) <(
+    echo
+    echo "$BANNER_TITLE"
+    echo "$BANNER_NOTICE"
+    echo
+    three_page1
+    # the pause's line end, then the form feed's line end and the page
+    for page in 2 3; do
+      echo
+      three_page "$page"
+    done
+    echo
+    echo
+    echo "Print of file THREE.BAS is complete."
+  ) >&2 || fail "${1}x$2: the lines shown are not the listing's"
+done
 
 echo "== shrunk to 80x20 at a pause, then 80x24 again"
 start 80 24 -- three.bas

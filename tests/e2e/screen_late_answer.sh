@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A cursor-position answer that comes after the 200 ms wait (a slow remote link, made by a
 # pty proxy that holds the answer for half a second) is dropped wherever keys are read: it
-# never answers a pause, never turns a page, never shows.
+# never answers a pause, never turns a page, never shows; the screen then starts on its
+# last row.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 skip_unless python3
 
@@ -18,6 +19,17 @@ for size in "80 24" "120 40"; do
   sleep 1 # the answer has come by now
   screen | grep -q 'Page   1' && fail "the late answer turned the page"
   screen | grep -qE '\[[0-9;]*R' && fail "the late answer shows: $(screen)"
+  # Without an answer in time the screen starts on its last row, column 1.
+  picture=$({
+    for ((i = 1; i < $2; i++)); do echo; done
+    echo
+    echo "$BANNER_TITLE"
+    echo "$BANNER_NOTICE"
+    echo
+    echo "THREE.BAS  12-22-1991 09:05:07"
+    echo "Press any key to continue . . ."
+  } | as_screen)
+  expect_screen "the screen from the last row" "31 $(($2 - 1)) 1" <<<"$picture"
   key x
   wait_for 'LINE 16$'
   screen | grep -q 'LINE 17' && fail "one key turned two pages"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGHUP during a printer listing whose input blocks (a FIFO): a print job the
+# SIGTERM and SIGHUP, and SIGINT and SIGQUIT sent by another program (the terminal's keys
+# send none), during a printer listing whose input blocks (a FIFO): a print job the
 # spooler has started is cancelled (nothing is left in the queue), and the program ends by
 # the signal (exit status 128 + signal), whether it waits in a read or in the open of the
 # input. A private CUPS server with one queue that writes to a file.
@@ -29,14 +30,18 @@ queue_empty() { [ -z "$(lpstat -o 2>/dev/null)" ]; }
 queue_holds_job() { [ -n "$(lpstat -o 2>/dev/null)" ]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
-declare -A number=([TERM]=15 [HUP]=1)
-for sig in TERM HUP; do
+ulimit -c 0 # SIGQUIT's default action would leave a core file
+declare -A number=([TERM]=15 [HUP]=1 [INT]=2 [QUIT]=3)
+for sig in TERM HUP INT QUIT; do
   for where in read open; do
     echo "== SIG$sig while the input blocks in its $where"
     rm -f "$D/in/slow.bas" "$D/out/testq.prn"
     mkfifo "$D/in/slow.bas"
     made=$(lpstat -W completed -o 2>/dev/null | wc -l)
-    (cd "$D/in" && exec "$TAV_LST" slow.bas /p </dev/null >"$D/out/stdout" 2>&1) &
+    # A background command starts with SIGINT and SIGQUIT ignored (no job control here),
+    # and a signal ignored at the start stays ignored: they are set to their defaults.
+    (cd "$D/in" && exec env --default-signal=INT,QUIT "$TAV_LST" slow.bas /p </dev/null \
+      >"$D/out/stdout" 2>&1) &
     pid=$!
     if [ "$where" = read ]; then
       # one line: the reader waits for the next to know whether it is the last

@@ -3,6 +3,7 @@
 # that is no print server at all): the listing stops with "Device timeout" after about 30
 # seconds, not "Device unavailable" a minute later. No cupsd is needed: libcups is pointed at
 # a local socket that reads the request and says nothing.
+# Time limit: 120 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 skip_unless faketime python3
 T=$(mktemp -d)

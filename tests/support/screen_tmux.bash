@@ -133,10 +133,11 @@ expect_end() {
 # as_screen < text: the rows a screen of the pane's size shows for the ASCII text written
 # on it from its first row (the last line is the cursor's): each line wrapped at the pane's
 # width (a line exactly that wide takes one row), and only the last rows when there are
-# more than the pane has (the screen scrolled up).
+# more than the pane has (the screen scrolled up); trailing blanks left out, as a capture
+# of the pane leaves them out.
 as_screen() {
   awk -v w="$PANE_COLUMNS" '{ n = length($0); if (n == 0) print ""; for (i = 1; i <= n; i += w) print substr($0, i, w) }' |
-    tail -n "$PANE_ROWS"
+    tail -n "$PANE_ROWS" | sed -e 's/ *$//'
 }
 
 # last_row PICTURE: the 0-based row of the picture's last line (the cursor's, when the

@@ -169,7 +169,11 @@ TEST(UsualLinesTest, StopsAtTheFileEndAndAtCtrlZ) {
 TEST(UsualLinesTest, ALineTooLongFailsAsOnTheWholePath) {
   const std::string input = "10 A\n" + std::string(40000, 'X') + "\n20 B\n";
   const std::string whole = ListThrough(input, Variants()[0].settings, 0, 1 << 16);
-  EXPECT_NE(whole.find("<failed: Illegal function call>"), std::string::npos);
+  // The line before is listed, the page not closed (margin 10).
+  const std::string margin(10, ' ');
+  EXPECT_EQ(whole, margin + "Page   1  TEST.BAS  12-22-1991 09:05:07\n\n" + margin +
+                       "File Date & Time = 12-21-1991, 17:33:00\n\n" + margin +
+                       "    1  0: 10 A\n<failed: Illegal function call>");
   EXPECT_EQ(ListThrough(input, Variants()[0].settings, 1 << 16, 1 << 16), whole);
 }
 

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
+#include <utility>
+
+#include "platform/console.h"
 
 namespace tav {
 namespace {
@@ -32,6 +35,7 @@ void OnResize(int) {
 // The rest is used outside the handlers only.
 StopListener* g_stopListener = nullptr;
 WaitListener* g_waitListener = nullptr;
+bool g_breakNoted = false;  // a break key ended a wait that could not throw
 bool g_jobControl = false;
 
 struct Saved {
@@ -81,7 +85,9 @@ RunSignals::RunSignals() {
   Install(g_saved[2], OnStop, 0, true);
   g_jobControl = g_saved[2].installed;
   Install(g_saved[3], OnResize, SA_RESTART, false);
-  for (int i = 4; i < 7; ++i) Install(g_saved[i], SIG_IGN, 0, false);
+  Install(g_saved[4], OnEnd, 0, true);
+  Install(g_saved[5], OnEnd, 0, true);
+  Install(g_saved[6], SIG_IGN, 0, false);
 }
 
 RunSignals::~RunSignals() {
@@ -101,6 +107,15 @@ int EndSignalPending() noexcept {
   return g_endSignal;
 }
 
+void NoteReaderGone() noexcept {
+  if (g_endSignal == 0) g_endSignal = SIGPIPE;
+}
+
+void EndAsReaderGone() {
+  NoteReaderGone();
+  throw EndBySignal{g_endSignal};
+}
+
 bool StopForJobControl() {
   if (!g_jobControl) return false;
   StopNow();
@@ -115,7 +130,7 @@ namespace {
 sigset_t ActedSignals() {
   sigset_t acted;
   sigemptyset(&acted);
-  for (int signal : {SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&acted, signal);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP}) sigaddset(&acted, signal);
   return acted;
 }
 
@@ -187,12 +202,23 @@ bool WaitWatching(int fd, short events, int timeoutMs) {
   }
 }
 
-bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept {
+WaitOutcome WaitWatchingWithin(int fd, short events, int timeoutMs) noexcept {
   try {
-    return WaitWatching(fd, events, timeoutMs);
+    return WaitWatching(fd, events, timeoutMs) ? WaitOutcome::kReady : WaitOutcome::kTimeout;
+  } catch (const BreakAtPause&) {
+    g_breakNoted = true;
+    return WaitOutcome::kBreak;
   } catch (...) {
-    return false;
+    return WaitOutcome::kEnd;
   }
+}
+
+bool TakeBreakNoted() noexcept {
+  return std::exchange(g_breakNoted, false);
+}
+
+bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept {
+  return WaitWatchingWithin(fd, events, timeoutMs) == WaitOutcome::kReady;
 }
 
 void WaitShowing(int fd, short events) {

@@ -1,27 +1,29 @@
 // The signals of one run, and everything their handlers touch, in this one place. The
 // handlers only set the flags kept in run_signals.cpp; the program acts on them where it
 // waits or reads (ActOnSignals), never inside a handler:
-//  - SIGTERM, SIGHUP: the run unwinds (EndBySignal), so that destructors cancel a print
-//    job and restore the terminal; main then ends the process by the same signal.
+//  - SIGTERM, SIGHUP, and SIGINT, SIGQUIT (the terminal's keys send none during the run,
+//    so these come from another program: kill, timeout): the run unwinds (EndBySignal),
+//    so that destructors cancel a print job and restore the terminal; main then ends the
+//    process by the same signal.
 //  - SIGTSTP: the terminal is left as at an end and the process stops; after SIGCONT the
 //    terminal is taken again and the run goes on where it was.
 //  - SIGWINCH: the screen takes the terminal's new size at its next picture.
-//  - SIGINT, SIGQUIT: ignored, the break keys are read as keys; SIGPIPE: ignored, a closed
-//    pipe is a write error.
-// SIGTERM, SIGHUP and SIGTSTP are caught without SA_RESTART, so that a blocking read, open
-// or poll returns EINTR and its caller comes here. The wait for a key (WaitReadable) takes
-// the signals only inside the wait, so none slips in between the check and the wait; a
-// blocking read of a slow input can still miss one that comes in the instant before it,
-// until the input's next bytes. A signal ignored when the program
-// started (nohup, a shell without job control) stays ignored.
+//  - SIGPIPE: ignored; a write to standard output whose reader has gone ends the run as
+//    if by SIGPIPE (EndAsReaderGone), after the same unwinding.
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGTSTP are caught without SA_RESTART, so that a
+// blocking read, open or poll returns EINTR and its caller comes here. The waits
+// (WaitReadable for a key, WaitWatching for the input, the printer or the print server)
+// take the signals only inside the wait, so none slips in between the check and the wait.
+// A signal ignored when the program started (nohup, a shell without job control) stays
+// ignored.
 #pragma once
 
 #include <vector>
 
 namespace tav {
 
-// Thrown where the program notices SIGTERM or SIGHUP. It is no Failure: the front end lets
-// it pass, destructors run, and main re-raises the signal.
+// Thrown where the program notices an end signal (or a reader that has gone). It is no Failure: the
+// front end lets it pass, destructors run, and main re-raises the signal.
 struct EndBySignal {
   int signal;
 };
@@ -63,10 +65,16 @@ class RunSignals {
 };
 
 // Acts on what the handlers noted: stops and continues for SIGTSTP, throws EndBySignal for
-// SIGTERM and SIGHUP. Called at every EINTR of a blocking call and between input blocks.
+// an end signal. Called at every EINTR of a blocking call and between input blocks.
 void ActOnSignals();
-// The end signal that came (SIGTERM or SIGHUP), or 0.
+// The end signal that came (SIGTERM, SIGHUP, SIGINT, SIGQUIT, or SIGPIPE for a reader
+// that has gone), or 0.
 int EndSignalPending() noexcept;
+// Standard output's reader has gone (EPIPE): the run is to end as a filter ended by SIGPIPE
+// does, at once and without a report. NoteReaderGone only records it, for the paths that
+// cannot throw; main then ends the process by SIGPIPE.
+void NoteReaderGone() noexcept;
+[[noreturn]] void EndAsReaderGone();
 // Stops the process as SIGTSTP does (Ctrl-Z read as a key) and returns true once it is
 // continued; returns false at once when SIGTSTP was ignored at the start (no job control:
 // nobody could continue it).
@@ -83,6 +91,14 @@ bool WaitWatching(int fd, short events, int timeoutMs);
 // The same for a caller that must not throw (a destructor): false at the timeout, and at
 // once when a break key or an end signal came, so that the caller gives up.
 bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept;
+// The same inside a library's callback, through whose frames nothing may be thrown: what
+// the wait came to. kBreak: a break key (BreakAtPause was due); kEnd: an end signal came
+// (ActOnSignals throws it once the library returns).
+enum class WaitOutcome { kReady, kTimeout, kBreak, kEnd };
+WaitOutcome WaitWatchingWithin(int fd, short events, int timeoutMs) noexcept;
+// Whether a break key ended such a wait since the last call: the caller that gets control
+// back from the library ends the run with it (BreakAtPause).
+bool TakeBreakNoted() noexcept;
 // Waits for ever until `fd` is ready for `events`, as WaitWatching does; when it is not
 // ready within a moment, what is listed so far is shown first (ShowBeforeWait), so that
 // the picture of a listing that waits is up to date while data that flows costs no drawing.

@@ -1,13 +1,16 @@
 #include "posix/io/stream_console.h"
 
-#include "platform/failure.h"
+#include <errno.h>
+
 #include "posix/io/fd_writer.h"
+#include "posix/io/run_signals.h"
 
 namespace tav {
 
 constexpr std::size_t kFlushSize = 16 * 1024;
 
 void StreamConsole::Write(std::string_view text) {
+  if (error_ != 0) return;
   for (char c : text) {
     if (c == '\r' || c == '\n') {
       buffer_ += "\r\n";
@@ -19,20 +22,16 @@ void StreamConsole::Write(std::string_view text) {
 }
 
 void StreamConsole::Flush() {
-  if (broken_) {
-    buffer_.clear();
-    throw Failure("Device I/O error", Operation::kWriteConsole);
-  }
-  int error = WriteAll(fd_, buffer_.data(), buffer_.size());
-  buffer_.clear();
-  if (error != 0) {
-    broken_ = true;
-    throw Failure("Device I/O error", Operation::kWriteConsole);
-  }
+  FlushQuietly();
+  if (error_ == EPIPE) EndAsReaderGone();
+  if (error_ == EINTR) ActOnSignals();  // an end signal broke a write that blocked
 }
 
 void StreamConsole::FlushQuietly() noexcept {
-  if (!broken_ && WriteAll(fd_, buffer_.data(), buffer_.size()) != 0) broken_ = true;
+  if (error_ == 0) {
+    error_ = WriteAll(fd_, buffer_.data(), buffer_.size());
+    if (error_ == EPIPE) NoteReaderGone();
+  }
   buffer_.clear();
 }
 

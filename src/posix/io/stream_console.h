@@ -1,5 +1,8 @@
 // The console when standard output is redirected: text to standard output, each CR and
-// each LF written as CR LF.
+// each LF written as CR LF. A stream that refuses the text (closed, a full disk) does not
+// stop the run: the listing matters more than its messages. The text is dropped from then
+// on and the error kept, for the program to say so at its end; a reader that has gone
+// (EPIPE) ends the run as SIGPIPE ends a filter.
 #pragma once
 
 #include <string>
@@ -25,12 +28,14 @@ class StreamConsole final : public Console {
   bool IsScreen() const override { return false; }
   void Flush() override;
   void FlushQuietly() noexcept override;
+  // The errno of the first write refused, or 0.
+  int WriteError() const { return error_; }
 
  private:
   int fd_;
   Keyboard& keyboard_;
   std::string buffer_;
-  bool broken_ = false;  // standard output refused a write: nothing more goes there
+  int error_ = 0;  // the stream refused a write: nothing more goes there
 };
 
 }  // namespace tav

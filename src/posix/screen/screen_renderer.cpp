@@ -106,6 +106,7 @@ void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int l
       shown[c] = cell(c);
       Emit(shown[c], out);
     }
+    blank_ = false;
     column_ += to - from + 1;
     if (column_ > columns_) row_ = column_ = 0;  // where the terminal put it depends on it
   };
@@ -153,7 +154,9 @@ void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
     SetRegion(out);
   }
   if (model.Cleared()) ClearScreen(out);
-  if (int scrolls = model.Scrolls(); scrolls > 0) {
+  // Scrolls after a clear would only scroll blank rows (into the terminal's history): the
+  // rows written since are all drawn below.
+  if (int scrolls = model.Scrolls(); scrolls > 0 && !model.Cleared()) {
     // A line feed on the window's last row scrolls it (the region, in a taller terminal).
     if (row_ != rows_) out += caps_.Goto(rows_, 1);
     out.append(static_cast<std::size_t>(scrolls), '\n');
@@ -178,13 +181,18 @@ void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
   model.ForgetChanges();
 }
 
-void ScreenRenderer::Resize(std::string& out) {
+void ScreenRenderer::Resize(std::string& out, bool modelCleared) {
   SetRegion(out);
-  // The terminal may have moved or rewrapped its rows: start from a clear screen.
+  // The terminal may have moved or rewrapped its rows, or brought back rows of its
+  // history: start from a clear screen.
+  blank_ = false;
+  if (modelCleared) return;
   ClearScreen(out);
 }
 
 void ScreenRenderer::ClearScreen(std::string& out) {
+  if (blank_) return;  // a second clear in one picture
+  blank_ = true;
   if (!caps_.clearToEnd.empty()) {
     out += caps_.Goto(1, 1);
     out += caps_.clearToEnd;
@@ -196,6 +204,7 @@ void ScreenRenderer::ClearScreen(std::string& out) {
 }
 
 void ScreenRenderer::Finish(const ScreenModel& model, std::string& out) {
+  blank_ = false;  // the terminal is the user's again
   if (region_) {
     out += caps_.Region(1, caps_.height);
     region_ = false;
@@ -210,6 +219,7 @@ void ScreenRenderer::Finish(const ScreenModel& model, std::string& out) {
 }
 
 void ScreenRenderer::Leave(std::string& out) {
+  blank_ = false;
   // Setting a region homes the cursor on most terminals: it is saved around that.
   if (region_) out += caps_.saveCursor + caps_.Region(1, caps_.height) + caps_.restoreCursor;
   region_ = false;

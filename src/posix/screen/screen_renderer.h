@@ -35,8 +35,10 @@ class ScreenRenderer {
   // screen cleared; the caller marks the whole model changed.
   void Restart(ScreenSize size, std::string& out);
   // The terminal changed its size (the capabilities hold the new one): the scroll region
-  // is set for it and the screen cleared; the caller marks the whole model changed.
-  void Resize(std::string& out);
+  // is set for it and the screen cleared; the caller marks the whole model changed. A
+  // model that was cleared since the last picture is drawn whole anyway: then only the
+  // region is set (`modelCleared`).
+  void Resize(std::string& out, bool modelCleared = false);
 
  private:
   static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;  // a cell whose content is not known
@@ -70,6 +72,7 @@ class ScreenRenderer {
   bool cursorVisible_ = true;
   bool region_ = false;
   bool marginsOff_ = false;
+  bool blank_ = false;  // the terminal cleared, and nothing drawn or written on it since
 };
 
 }  // namespace tav

@@ -290,7 +290,7 @@ void Terminal::Draw() {
     // The screen keeps its size until its next clear: drawn again when the terminal still
     // holds it, else line by line.
     if (caps_.CanDraw(model_.Columns(), model_.Rows())) {
-      full_->Resize(out_);
+      full_->Resize(out_, model_.Cleared());
       model_.MarkAllChanged();
     } else {
       SwitchToPlain();

@@ -1,0 +1,14 @@
+// Standard input, output and error as the program was started with them.
+#pragma once
+
+namespace tav {
+
+// Puts /dev/null on each of descriptors 0, 1 and 2 that is closed, opened the other way
+// round (standard input for writing, standard output and error for reading), so that every
+// read or write of it still fails as on a closed descriptor, while no file the program
+// opens later can take its number and receive text meant for the console. Called first.
+void HoldClosedStandardStreams() noexcept;
+// Whether descriptor `fd` (0, 1 or 2) was closed when the program started.
+bool StandardStreamWasClosed(int fd) noexcept;
+
+}  // namespace tav
