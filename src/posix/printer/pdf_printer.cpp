@@ -194,6 +194,8 @@ void PdfDocument::Check(int result, Operation operation) {
     ActOnSignals();
     if (TakeBreakNoted()) throw BreakAtPause{};
   }
+  // Standard output's reader is done (`| head`): end as a filter does, quietly.
+  if (result == kTavPdfSinkFailed && writeError_ == EPIPE && endsWithReader_) EndAsReaderGone();
   // (ETIMEDOUT: a print server that stopped answering)
   throw Failure(result != kTavPdfSinkFailed ? "Device I/O error"
                 : writeError_ == ETIMEDOUT  ? "Device timeout"
