@@ -210,23 +210,26 @@ bool TakesRawBytes(const CupsApi& cups, http_t* http, cups_dest_t* dest, cups_di
 
 // The sheet the job prints on: the media the user saved for the destination, else the
 // queue's media-default (cupsGetDestMediaDefault would take Letter for a queue whose
-// default is A4); A4 when the queue names neither.
+// default is A4), which also stands for a saved media the queue does not know; A4 when the
+// queue names neither.
 Paper JobPaper(const CupsApi& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
   Paper paper;
   if (info == nullptr) return paper;
-  const char* media = cups.getOption("media", dest->num_options, dest->options);
-  if (media == nullptr) {
-    if (ipp_attribute_t* fallback = cups.findDestDefault(http, dest, info, "media")) {
-      media = cups.getString(fallback, 0, nullptr);
+  auto size = [&](const char* media) {
+    cups_size_t found{};
+    if (media == nullptr ||
+        cups.mediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &found) == 0 ||
+        found.width <= 0 || found.length <= 0) {
+      return false;
     }
-  }
-  cups_size_t size{};
-  if (media != nullptr &&
-      cups.mediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0 &&
-      size.width > 0 && size.length > 0) {
     // Hundredths of a millimetre.
-    paper.width = size.width * 72.0 / 2540;
-    paper.height = size.length * 72.0 / 2540;
+    paper.width = found.width * 72.0 / 2540;
+    paper.height = found.length * 72.0 / 2540;
+    return true;
+  };
+  if (size(cups.getOption("media", dest->num_options, dest->options))) return paper;
+  if (ipp_attribute_t* fallback = cups.findDestDefault(http, dest, info, "media")) {
+    size(cups.getString(fallback, 0, nullptr));
   }
   return paper;
 }
