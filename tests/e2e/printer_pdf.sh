@@ -168,6 +168,8 @@ if mkdir full && mount -t tmpfs -o size=16k tmpfs full 2>/dev/null; then
   lst tmpfs TAV_LST_PRN=full/listing.pdf pages.bas wide.c /P
   # (the document's end, its fonts, is what no longer fits)
   expect_failure tmpfs "Device fault" 21C0:0388
+  # (and it shows before the last listing is said to be complete)
+  ! grep -q "Print of file WIDE.C is complete." tmpfs.out || fail "tmpfs: the listing was said to be complete"
   [ ! -s full/listing.pdf ] || fail "tmpfs: a PDF of $(stat -c %s full/listing.pdf) bytes is left on the full disk"
   umount full
 else

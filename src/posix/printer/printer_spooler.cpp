@@ -342,7 +342,7 @@ class SpoolerJob final : public PrinterChannel {
       Write(name);
       return;
     }
-    Flush();
+    DeliverBuffered();
     if (destination_.kind == JobKind::kPdf) {
       OnPdf([&] {
         BeginPdf();
@@ -366,12 +366,6 @@ class SpoolerJob final : public PrinterChannel {
     if (destination_.kind == JobKind::kText) {
       text_.Finish(converted_);
       Send(converted_);
-    } else if (destination_.kind == JobKind::kPdf) {
-      OnPdf([&] {
-        BeginPdf();
-        pdf_->EndListing();
-        pdf_->Finish();
-      });
     }
     if (cups_.finishDocument(http_, destination_.name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       FailRequest(*stall_, "Device I/O error", Operation::kCloseSpooler);
@@ -381,6 +375,19 @@ class SpoolerJob final : public PrinterChannel {
   }
 
  private:
+  // A PDF job's document is written whole at the engine's last Flush, before the listing
+  // is reported complete; Close then ends the job.
+  void Flushed() override {
+    if (destination_.kind != JobKind::kPdf || pdfDone_) return;
+    pdfDone_ = true;
+    Start();
+    OnPdf([&] {
+      BeginPdf();
+      pdf_->EndListing();
+      pdf_->Finish();
+    });
+  }
+
   // Makes the job, with its options, and starts its one document.
   void Start() {
     if (job_ != 0) return;
@@ -434,7 +441,7 @@ class SpoolerJob final : public PrinterChannel {
     } else if (destination_.kind == JobKind::kText) {
       text_.Convert(block, converted_);
       Send(converted_);
-    } else {
+    } else if (!pdfDone_) {  // nothing comes after the engine's last Flush
       OnPdf([&] {
         BeginPdf();
         pdf_->Feed(block);
@@ -486,6 +493,7 @@ class SpoolerJob final : public PrinterChannel {
   std::string converted_;             // a text job's block, converted
   std::unique_ptr<PdfDocument> pdf_;  // a PDF job's document
   bool pdfBegun_ = false;
+  bool pdfDone_ = false;
 };
 
 }  // namespace
