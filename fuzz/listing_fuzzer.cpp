@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "front/command_line.h"
-#include "front/end_program.h"
 #include "front/options.h"
 #include "listing/listing_run.h"
 #include "listing/listing_settings.h"
@@ -94,7 +93,7 @@ Run ListOnce(const tav::ListingSettings& settings, const tav::FileName& name,
   } catch (const Failure& f) {
     run.failure = f;
   }
-  run.lineCount = state.lineNumber;
+  run.lineCount = state.numbering.lineNumber;
   run.console = std::move(console.text);
   std::string_view rest = devices.listing;
   run.bytes = devices.listing;
@@ -870,15 +869,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const tav::FileName& fileName = commandLine.files.front();
-  try {
-    if (!commandLine.optionText.empty()) {
-      tav::testing::RecordingConsole console;
-      tav::ParseOptions(commandLine.optionText, settings, console);
-    }
-  } catch (const tav::EndProgram& end) {
-    CHECK_THAT(end.exitCode == 0, "help or width error ends with exit code 0");
-    return 0;
-  }
+  const tav::ParsedOptions options = tav::ParseOptions(commandLine.optionText);
+  // Help and the width error list nothing.
+  if (options.outcome != tav::ParsedOptions::Outcome::kList) return 0;
+  settings = options.settings;
   CHECK_THAT(settings.pageLength >= 10, "page length below 10");
   CHECK_THAT(settings.lineWidth - settings.PrefixWidth() >= 10, "fewer than 10 columns of text");
   CHECK_THAT(settings.leftMargin >= 0, "negative margin");

@@ -34,8 +34,8 @@ Environment:
   TAV_LST_FORMAT   raw, text or pdf: the kind of the print job
                    (unset or empty: what the printer calls for)
   LPDEST, PRINTER  the CUPS destination for /p (unset: the default one)
-  PAPERSIZE        the paper of a PDF written to a file
-                   (unset: /etc/papersize, else A4)
+  PAPERSIZE, PAPERCONF  the paper of a PDF file, for libpaper: a paper name
+                   (a4, letter), or the file that holds one (/etc/papersize)
   TZ               the time zone of the dates in the page header
   TERM             the terminal type, for drawing on the terminal
 

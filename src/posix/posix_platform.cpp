@@ -153,7 +153,12 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenPdfChannel(
     const off_t start =
         fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? lseek(fd, 0, SEEK_CUR) : off_t{-1};
     pdf_ = std::make_shared<PdfDocument>(
-        paper, [fd](const char* data, std::size_t size) { return WriteAll(fd, data, size); },
+        paper,
+        // Inside the PDF library's callback: the wait for a printer that takes nothing may
+        // not throw, and gives up with EINTR at a break key (PdfDocument then ends by it).
+        [fd, waits = WriteWaitsOf(fd)](const char* data, std::size_t size) {
+          return WriteAllWatching(fd, data, size, waits, true);
+        },
         kOperations,
         [fd, start] {
           // Cut back to where the document began; nothing more can be done when that fails.

@@ -29,8 +29,6 @@ for size in "80 24" "120 40"; do
   [[ "$row6" =~ ^\ *[0-9]+$ ]] && ((${#row6} == 5)) || fail "count field: '$row6'"
   c=$(cursor)
   [ "$c" = "0 5 0" ] || fail "cursor while counting: $c"
-  key C-c 'C-\' C-z  # the break keys do nothing and echo nothing
-  sleep 0.2
   cat <&3 >/dev/null &
   drain=$!
   wait_for 'is complete'

@@ -3,7 +3,9 @@
 # not come yet), the screen shows every line read so far and the terminal's keys still
 # work: Ctrl-C and Ctrl-\ end the program as Ctrl-C at a pause does, Ctrl-Z stops it with
 # the terminal as it was found and fg brings the picture back; the terminal's modes are
-# the same after the end as before.
+# the same after the end as before. The same holds while a printer takes nothing and while
+# the print server does not answer.
+# Time limit: 120 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
@@ -179,5 +181,75 @@ wait_for 'Hit any key'
 key x
 expect_end 0
 exec 3>&-
+
+# A printer that takes nothing: a FIFO that nobody opens for reading, and one whose reader
+# takes nothing (the listing, 2.7 MB, outgrows the pipe). Ctrl-C ends the program; the
+# count shows the line the listing stands at.
+lines=()
+for i in $(seq 1 3000); do lines+=("$((i * 10)) PRINT \"LINE $i\""); done
+make_file lines.bas "${lines[@]}"
+for i in $(seq 1 20); do cat "$T/lines.bas"; done >"$T/big.bas"
+TZ=UTC touch -d '1991-12-21 17:33:00' "$T/big.bas"
+
+# READER PRINTER: nobody opens the FIFO, or its reader takes nothing (of the printer's
+# bytes, or of a PDF drawn by the program).
+while read -r reader prn; do
+  echo "== a printer FIFO ($prn) with $reader reader: Ctrl-C"
+  rm -f "$T/$prn"
+  mkfifo "$T/$prn"
+  shell "TAV_LST_PRN=$prn t big.bas /p"
+  [ "$reader" = stalled ] && exec 3<"$T/$prn"
+  wait_for 'BIG.BAS  12-22'
+  wait_until 30 waiting || fail "printer $prn, $reader reader: the program is not waiting"
+  count=
+  if [ "$reader" = stalled ]; then
+    wait_for '^ *[0-9]+$'
+    count=$(screen | sed -n 7p)
+    expect_screen "printer $prn, stalled reader: the count" "0 6 0" < <(
+      echo "\$ TAV_LST_PRN=$prn t big.bas /p"
+      banner
+      echo "BIG.BAS  12-22-1991 09:05:07"
+      echo "$count"
+    )
+  fi
+  key C-c
+  wait_for 'Hit any key'
+  # (the cursor stays hidden after the count, as at a failure stop of a printer listing)
+  expect_screen "printer $prn, $reader reader: the break" "31 7 $([ -n "$count" ] && echo 0 || echo 1)" < <(
+    echo "\$ TAV_LST_PRN=$prn t big.bas /p"
+    banner
+    echo "BIG.BAS  12-22-1991 09:05:07"
+    echo "*Break*$(printf '%s' "$count" | cut -c 8-)"
+    echo "Hit any key to return to system"
+  )
+  key x
+  expect_end 0
+  [ "$reader" = stalled ] && exec 3<&-
+done <<'CASES'
+none prn
+stalled prn
+stalled prn.pdf
+CASES
+
+echo "== a print server that never answers: Ctrl-C"
+python3 "$TAV_SOURCE_DIR/tests/support/tcp_sink.py" "$T/port" "$T/request" &
+sink=$!
+wait_until 10 test -s "$T/port" || fail "the silent server did not start"
+make_file p.bas '10 PRINT 1'
+shell "t p.bas /p" -e "CUPS_SERVER=127.0.0.1:$(cat "$T/port")" -e "HOME=$T"
+wait_until 10 test -e "$T/request.1.part" || fail "nothing was sent to the silent server"
+wait_until 10 waiting || fail "print server: the program is not waiting"
+key C-c
+wait_for 'Hit any key'
+expect_screen "print server: the break" "31 7 1" < <(
+  echo '$ t p.bas /p'
+  banner
+  echo "P.BAS  12-22-1991 09:05:07"
+  echo "*Break*"
+  echo "Hit any key to return to system"
+)
+key x
+expect_end 0
+kill "$sink" 2>/dev/null || true
 
 finish

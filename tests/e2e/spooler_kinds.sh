@@ -6,7 +6,8 @@
 # on one sheet of the queue's A4 or Letter, its characters on the rows and columns of the
 # grid, with the options the user saved for the queue (number-up, sides, media) on it;
 # TAV_LST_FORMAT forces the kind, and a text job is typed so that no row wraps and no page
-# spills (a code page 437 file reaching the text filter as UTF-8); the spooler's failures
+# spills (a code page 437 file reaching the text filter as UTF-8, its UTF-8 name as
+# written); the spooler's failures
 # stop the listing and leave nothing queued on either kind. Where ippeveprinter can run, a
 # driverless queue too.
 # Time limit: 180 s
@@ -213,6 +214,15 @@ if on_socket text-box rawq text/plain TAV_LST_FORMAT=text box.bas /P; then
   iconv -f UTF-8 -t UTF-8 "$D/run/text-box.got" >/dev/null 2>&1 || fail "text-box: not valid UTF-8"
   grep -q '╔═╗ │ café αß £ ■' "$D/run/text-box.got" || fail "text-box: the box and accents did not arrive"
   [ "$(tail -c 1 "$D/run/text-box.got")" = $'\f' ] || fail "text-box: the text does not end with the form feed"
+fi
+# a single-byte file's UTF-8 name: as written in the page header, the text as code page 437
+printf '10 REM \xda\xc4\xbf \x81\r\n20 END\r\n' >"$D/in/menü.bas"
+reference menu menü.bas /P
+if on_socket text-menu rawq text/plain TAV_LST_FORMAT=text menü.bas /P; then
+  expect_text "$D/ref/menu.prn" | sed 's/MEN├╝\.BAS/MENü.BAS/' | cmp -s - "$D/run/text-menu.got" ||
+    fail "text-menu: not the listing with its name in UTF-8"
+  grep -q '^ *Page   1  MENü\.BAS  12-22-1991' "$D/run/text-menu.got" || fail "text-menu: the header's name is not UTF-8"
+  grep -q '10 REM ┌─┐ ü' "$D/run/text-menu.got" || fail "text-menu: the text is not code page 437"
 fi
 # (the text-only driver's own filter takes ASCII only)
 if on_socket text-small textq text/plain TAV_LST_FORMAT=TEXT small.bas /P; then

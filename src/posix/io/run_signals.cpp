@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
+#include <utility>
+
+#include "platform/console.h"
 
 namespace tav {
 namespace {
@@ -32,6 +35,7 @@ void OnResize(int) {
 // The rest is used outside the handlers only.
 StopListener* g_stopListener = nullptr;
 WaitListener* g_waitListener = nullptr;
+bool g_breakNoted = false;  // a break key ended a wait that could not throw
 bool g_jobControl = false;
 
 struct Saved {
@@ -198,12 +202,23 @@ bool WaitWatching(int fd, short events, int timeoutMs) {
   }
 }
 
-bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept {
+WaitOutcome WaitWatchingWithin(int fd, short events, int timeoutMs) noexcept {
   try {
-    return WaitWatching(fd, events, timeoutMs);
+    return WaitWatching(fd, events, timeoutMs) ? WaitOutcome::kReady : WaitOutcome::kTimeout;
+  } catch (const BreakAtPause&) {
+    g_breakNoted = true;
+    return WaitOutcome::kBreak;
   } catch (...) {
-    return false;
+    return WaitOutcome::kEnd;
   }
+}
+
+bool TakeBreakNoted() noexcept {
+  return std::exchange(g_breakNoted, false);
+}
+
+bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept {
+  return WaitWatchingWithin(fd, events, timeoutMs) == WaitOutcome::kReady;
 }
 
 void WaitShowing(int fd, short events) {

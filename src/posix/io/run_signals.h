@@ -10,12 +10,12 @@
 //  - SIGWINCH: the screen takes the terminal's new size at its next picture.
 //  - SIGPIPE: ignored; a write to standard output whose reader has gone ends the run as
 //    if by SIGPIPE (EndAsReaderGone), after the same unwinding.
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGTSTP are caught without SA_RESTART, so that a blocking
-// read, open or poll returns EINTR and its caller comes here. The wait for a key (WaitReadable)
-// takes the signals only inside the wait, so none slips in between the check and the wait; a
-// blocking read of a slow input can still miss one that comes in the instant before it,
-// until the input's next bytes. A signal ignored when the program
-// started (nohup, a shell without job control) stays ignored.
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGTSTP are caught without SA_RESTART, so that a
+// blocking read, open or poll returns EINTR and its caller comes here. The waits
+// (WaitReadable for a key, WaitWatching for the input, the printer or the print server)
+// take the signals only inside the wait, so none slips in between the check and the wait.
+// A signal ignored when the program started (nohup, a shell without job control) stays
+// ignored.
 #pragma once
 
 #include <vector>
@@ -91,6 +91,14 @@ bool WaitWatching(int fd, short events, int timeoutMs);
 // The same for a caller that must not throw (a destructor): false at the timeout, and at
 // once when a break key or an end signal came, so that the caller gives up.
 bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept;
+// The same inside a library's callback, through whose frames nothing may be thrown: what
+// the wait came to. kBreak: a break key (BreakAtPause was due); kEnd: an end signal came
+// (ActOnSignals throws it once the library returns).
+enum class WaitOutcome { kReady, kTimeout, kBreak, kEnd };
+WaitOutcome WaitWatchingWithin(int fd, short events, int timeoutMs) noexcept;
+// Whether a break key ended such a wait since the last call: the caller that gets control
+// back from the library ends the run with it (BreakAtPause).
+bool TakeBreakNoted() noexcept;
 // Waits for ever until `fd` is ready for `events`, as WaitWatching does; when it is not
 // ready within a moment, what is listed so far is shown first (ShowBeforeWait), so that
 // the picture of a listing that waits is up to date while data that flows costs no drawing.

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/console.h"
 #include "posix/io/os_error.h"
 #include "posix/io/run_signals.h"
 #include "posix/pdf/pdf_module.h"
@@ -187,8 +188,12 @@ int PdfDocument::WriteOut() {
 
 void PdfDocument::Check(int result, Operation operation) {
   if (result == kTavPdfOk) return;
-  // SIGTERM or SIGHUP broke a write: the run ends by the signal.
-  if (result == kTavPdfSinkFailed && writeError_ == EINTR) ActOnSignals();
+  // SIGTERM or SIGHUP broke a write: the run ends by the signal; a break key that ended
+  // the wait for a printer that took nothing, by the break.
+  if (result == kTavPdfSinkFailed && writeError_ == EINTR) {
+    ActOnSignals();
+    if (TakeBreakNoted()) throw BreakAtPause{};
+  }
   // (ETIMEDOUT: a print server that stopped answering)
   throw Failure(result != kTavPdfSinkFailed ? "Device I/O error"
                 : writeError_ == ETIMEDOUT  ? "Device timeout"

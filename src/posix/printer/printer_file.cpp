@@ -19,17 +19,25 @@
 namespace tav {
 namespace {
 
+constexpr int kReaderLookMs = 100;
+
 class PrinterFile final : public PrinterChannel {
  public:
-  // `owned`: the channel closes the descriptor; not owned: standard output.
-  PrinterFile(int fd, bool owned)
-      : PrinterChannel(TunePipeForWriting(fd, kBlockSize)), fd_(fd), owned_(owned) {}
+  // `owned`: the channel closes the descriptor (standard output itself stays open);
+  // `standardOutput`: it writes to standard output, itself or its pipe opened anew.
+  PrinterFile(int fd, bool owned, bool standardOutput)
+      : PrinterChannel(TunePipeForWriting(fd, kBlockSize)),
+        fd_(fd),
+        owned_(owned),
+        standardOutput_(standardOutput),
+        waits_(WriteWaitsOf(fd)) {}
   ~PrinterFile() override {
     if (fd_ < 0) return;
     // A failure stop: what was listed before it still reaches the printer. Not after
-    // SIGTERM or SIGHUP: the printer may be what blocked, and the run is to end now.
+    // SIGTERM or SIGHUP, nor past a break key: the printer may be what blocked, and the
+    // run is to end now.
     std::string_view block = TakeBlock();
-    if (EndSignalPending() == 0) WriteAll(fd_, block.data(), block.size());
+    if (EndSignalPending() == 0) WriteAllWatching(fd_, block.data(), block.size(), waits_, true);
     if (owned_) close(fd_);
   }
 
@@ -44,16 +52,20 @@ class PrinterFile final : public PrinterChannel {
 
  private:
   void Deliver(std::string_view block) override {
-    if (int error = WriteAll(fd_, block.data(), block.size())) {
+    // A printer that takes nothing (a FIFO nobody reads, a stalled device) is awaited with
+    // the terminal's keys watched.
+    if (int error = WriteAllWatching(fd_, block.data(), block.size(), waits_)) {
       if (error == EINTR) ActOnSignals();  // ends the run by the signal
       // Standard output's reader is done (`| head`): end as a filter does, quietly.
-      if (error == EPIPE && !owned_) EndAsReaderGone();
+      if (error == EPIPE && standardOutput_) EndAsReaderGone();
       throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
     }
   }
 
   int fd_;
   bool owned_;
+  bool standardOutput_;
+  WriteWaits waits_;
 };
 
 FileIdentity IdentityOf(const struct stat& info) {
@@ -85,7 +97,23 @@ int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& so
   if (stat(path.c_str(), &named) == 0 && isSource(named)) RefuseSource();
   // Truncated only once the descriptor is known not to be a source: a name swapped
   // between the check and the open cannot make it so.
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  // Non-blocking, so that a FIFO that nobody reads yet cannot keep the program from its
+  // terminal's keys: its reader is looked for a few times a second meanwhile.
+  int fd = -1;
+  bool shown = false;
+  for (;;) {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd >= 0 || (errno != ENXIO && errno != EINTR)) break;
+    const int error = errno;
+    struct stat fifo;
+    if (error == ENXIO && (stat(path.c_str(), &fifo) != 0 || !S_ISFIFO(fifo.st_mode))) {
+      errno = error;
+      break;
+    }
+    if (!shown) ShowBeforeWait();
+    shown = true;
+    WaitWatching(-1, 0, kReaderLookMs);
+  }
   if (fd < 0) {
     int error = errno;
     // Creating a file fails with ENOENT only when a directory of its path is missing.
@@ -98,6 +126,9 @@ int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& so
       close(fd);
       RefuseSource();
     }
+    // Only the program's own FIFO or pipe stays non-blocking: a device is written as
+    // always, its room asked for first (WriteWaitsOf).
+    if (!S_ISFIFO(info.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(fd, 0) != 0) {
       int error = errno;
       close(fd);
@@ -108,20 +139,32 @@ int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& so
 }
 
 std::unique_ptr<OutputChannel> PrinterFileOn(int fd) {
-  return std::make_unique<PrinterFile>(fd, true);
+  return std::make_unique<PrinterFile>(fd, true, false);
 }
 
 void RefuseStandardOutputSource(const std::vector<FileIdentity>& sources) {
   struct stat info;
-  if (fstat(STDOUT_FILENO, &info) == 0 &&
-      std::find(sources.begin(), sources.end(), IdentityOf(info)) != sources.end()) {
+  const bool known = fstat(STDOUT_FILENO, &info) == 0;
+  if (known && std::find(sources.begin(), sources.end(), IdentityOf(info)) != sources.end()) {
     RefuseSource();
   }
 }
 
 std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
   RefuseStandardOutputSource(sources);
-  return std::make_unique<PrinterFile>(STDOUT_FILENO, false);
+  struct stat info;
+  if (fstat(STDOUT_FILENO, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    // A pipe is opened anew (Linux opens a pipe's /proc/self/fd entry as a FIFO), so that
+    // its descriptor can be non-blocking without changing the one standard output shares
+    // with other programs.
+    int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened;
+    if (fd >= 0 && fstat(fd, &opened) == 0 && IdentityOf(opened) == IdentityOf(info)) {
+      return std::make_unique<PrinterFile>(fd, true, true);
+    }
+    if (fd >= 0) close(fd);
+  }
+  return std::make_unique<PrinterFile>(STDOUT_FILENO, false, true);
 }
 
 }  // namespace tav

@@ -7,12 +7,15 @@
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/failure.h"
+#include "posix/io/run_signals.h"
 #include "posix/printer/pdf_printer.h"
 #include "posix/printer/print_text.h"
 #include "posix/printer/printer_channel.h"
@@ -99,27 +102,64 @@ CupsApi LoadCups(const char* soname) {
   return cups;
 }
 
-// Set when libcups gave up waiting for the server: the request that then fails is
-// reported as "Device timeout", whatever error libcups makes of it.
+// How the waits of one connection for the server went. libcups asks KeepWaiting every
+// slice of a wait; the terminal's keys are watched meanwhile. `happened`: the server did not
+// answer within kAnswerTimeoutSeconds, and the request that then fails is reported as
+// "Device timeout", whatever error libcups makes of it; `broken`: a break key or an end
+// signal came, and the request is given up for it.
 struct Stall {
   bool happened = false;
+  bool broken = false;
+  int slices = 0;  // of the current wait
+  std::chrono::steady_clock::time_point lastSlice;
 };
 
-int GiveUpWaiting(http_t*, void* stall) {
-  static_cast<Stall*>(stall)->happened = true;
-  return 0;
+constexpr double kSliceSeconds = 0.2;
+
+// Nothing may be thrown through libcups: what the watch saw is noted, and the request
+// given up (0); the caller then acts on it (FailRequest, EndOrBreak).
+int KeepWaiting(http_t*, void* data) {
+  Stall& stall = *static_cast<Stall*>(data);
+  const auto now = std::chrono::steady_clock::now();
+  // A slice long after the last one is the first of a new wait: the server answered between.
+  if (stall.slices == 0 ||
+      now - stall.lastSlice > std::chrono::duration<double>(2 * kSliceSeconds)) {
+    stall.slices = 0;
+    ShowBeforeWait();
+  }
+  stall.lastSlice = now;
+  ++stall.slices;
+  if (stall.broken) return 0;
+  const WaitOutcome outcome = WaitWatchingWithin(-1, 0, 0);
+  if (outcome == WaitOutcome::kBreak || outcome == WaitOutcome::kEnd) {
+    stall.broken = true;
+    return 0;
+  }
+  if (stall.slices * kSliceSeconds >= kAnswerTimeoutSeconds) {
+    stall.happened = true;
+    return 0;
+  }
+  return 1;
+}
+
+// A break key or an end signal that came while libcups waited ends the run now.
+void EndOrBreak(const Stall& stall) {
+  if (!stall.broken) return;
+  ActOnSignals();
+  throw BreakAtPause{};
 }
 
 // The server named by CUPS_SERVER, client.conf or the built-in default.
 http_t* Connect(const CupsApi& cups, Stall& stall) {
   http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
                               kConnectTimeoutMs, nullptr);
-  if (http != nullptr) cups.setTimeout(http, kAnswerTimeoutSeconds, GiveUpWaiting, &stall);
+  if (http != nullptr) cups.setTimeout(http, kSliceSeconds, KeepWaiting, &stall);
   return http;
 }
 
 // The failure of a request: "Device timeout" when the server stopped answering.
 [[noreturn]] void FailRequest(const Stall& stall, const char* message, Operation operation) {
+  EndOrBreak(stall);
   throw Failure(stall.happened ? "Device timeout" : message, operation);
 }
 
@@ -301,8 +341,10 @@ class SpoolerJob final : public PrinterChannel {
     }
     Flush();
     if (destination_.kind == JobKind::kPdf) {
-      BeginPdf();
-      pdf_->FeedUtf8(name);
+      OnPdf([&] {
+        BeginPdf();
+        pdf_->FeedUtf8(name);
+      });
       return;
     }
     text_.SetEncoding(TextEncoding::kUtf8);
@@ -322,9 +364,11 @@ class SpoolerJob final : public PrinterChannel {
       text_.Finish(converted_);
       Send(converted_);
     } else if (destination_.kind == JobKind::kPdf) {
-      BeginPdf();
-      pdf_->EndListing();
-      pdf_->Finish();
+      OnPdf([&] {
+        BeginPdf();
+        pdf_->EndListing();
+        pdf_->Finish();
+      });
     }
     if (cups_.finishDocument(http_, destination_.name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       FailRequest(*stall_, "Device I/O error", Operation::kCloseSpooler);
@@ -368,7 +412,7 @@ class SpoolerJob final : public PrinterChannel {
           destination_.paper,
           [this](const char* data, std::size_t size) {
             if (cups_.writeRequestData(http_, data, size) == HTTP_STATUS_CONTINUE) return 0;
-            return stall_->happened ? ETIMEDOUT : EIO;
+            return stall_->broken ? EINTR : stall_->happened ? ETIMEDOUT : EIO;
           },
           kOperations);
     }
@@ -388,8 +432,21 @@ class SpoolerJob final : public PrinterChannel {
       text_.Convert(block, converted_);
       Send(converted_);
     } else {
-      BeginPdf();
-      pdf_->Feed(block);
+      OnPdf([&] {
+        BeginPdf();
+        pdf_->Feed(block);
+      });
+    }
+  }
+
+  // A PDF write that a break key gave up (see KeepWaiting) ends the run as the break.
+  template <typename Call>
+  void OnPdf(Call call) {
+    try {
+      call();
+    } catch (const Failure&) {
+      EndOrBreak(*stall_);
+      throw;
     }
   }
 
@@ -455,6 +512,7 @@ std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title, PrintF
   Connection http(cups, Connect(cups, *stall));
   if (http.get() == nullptr) throw Failure("Device timeout", Operation::kOpenSpooler);
   Destination destination = CheckDestination(cups, http.get(), *stall, format);
+  EndOrBreak(*stall);
   // The PDF module before the job: a listing that cannot be drawn makes none.
   if (destination.kind == JobKind::kPdf) {
     LoadPdfModule(

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Characters beyond ASCII on a real terminal: a UTF-8 character typed is one key (one
+# page at a pause) and one character of the prompt's reply (echoed as itself, erased
+# whole by Backspace, counted once toward the 255 of a reply); a single-byte file's UTF-8
+# name shows as written; in an ASCII locale every character beyond ASCII is "?".
+source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
+source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
+
+make_three_bas
+make_file prüfung.bas '10 REM TEST'
+# code page 437: a box and a u with diaeresis
+make_file menü.bas $'10 REM \xda\xc4\xbf \x81' $'20 REM \xc0\xc4\xd9'
+
+banner() {
+  echo
+  echo "$BANNER_TITLE"
+  echo "$BANNER_NOTICE"
+  echo
+}
+
+echo "== one typed character, one page"
+start 80 24 -- three.bas
+wait_for 'Press any key'
+key -l 'ü'
+wait_for 'LINE 16$'
+expect_screen "ü turned one page" "31 23 1" < <(three_page1_screen)
+key -l '中'
+wait_for 'LINE 34$'
+expect_screen "中 turned one page" "31 21 1" < <(three_page 2)
+key C-c
+wait_for 'Hit any key'
+key -l 'ü'
+expect_end 0
+
+echo "== the prompt: echo, Backspace and the reply's bytes"
+start 80 24 --
+wait_for '^-->$'
+key -l 'ü中'
+expect_screen "the echo" "7 5 1" < <(
+  banner
+  echo "Enter path and name of the file to be listed, return for Help."
+  echo "--> ü中"
+)
+key BSpace
+expect_screen "中 erased whole" "5 5 1" < <(
+  banner
+  echo "Enter path and name of the file to be listed, return for Help."
+  echo "--> ü"
+)
+key BSpace
+key -l 'prüfung.bas'
+key Enter
+wait_for 'Press any key'
+expect_screen "the file of the reply" "31 7 1" < <(
+  banner
+  echo "Enter path and name of the file to be listed, return for Help."
+  echo "--> prüfung.bas"
+  echo "PRüFUNG.BAS  12-22-1991 09:05:07"
+  echo "Press any key to continue . . ."
+)
+key C-c
+wait_for 'Hit any key'
+key x
+expect_end 0
+
+echo "== the prompt: 255 characters, not 255 bytes"
+start 80 24 --
+wait_for '^-->$'
+key -l "$(printf 'ü%.0s' $(seq 1 255))"
+key -l 'x'
+key Enter
+wait_for 'Hit any key'
+u() { printf 'ü%.0s' $(seq 1 "$1"); }
+# 4 + 255 cells of the reply, then the header text that names the file
+expect_screen "the reply and its file" "31 16 1" < <(
+  banner
+  echo "Enter path and name of the file to be listed, return for Help."
+  echo "--> $(u 76)"
+  u 80; echo
+  u 80; echo
+  u 19; echo
+  u 80; echo
+  u 80; echo
+  u 80; echo
+  echo "$(u 15)  12-22-1991 09:05:07"
+  echo
+  echo "Bad file name in module TAV_LST1 at address 1F3A:0104"
+  echo
+  echo "Hit any key to return to system"
+)
+key x
+expect_end 255
+
+menu_page() { # NAME BOX1 BOX2 U: page 1 of menü.bas as a terminal shows it
+  banner
+  echo "$1  12-22-1991 09:05:07"
+  echo "Press any key to continue . . ."
+  echo "Page   1  $1  12-22-1991 09:05:07"
+  echo
+  echo "File Date & Time = 12-21-1991, 17:33:00"
+  echo
+  echo "    1  0: 10 REM $2 $4"
+  echo "    2  0: 20 REM $3"
+  echo "Press any key to continue . . ."
+}
+
+echo "== a single-byte file with a UTF-8 name"
+start 80 24 -- menü.bas
+wait_for 'Press any key'
+key x
+wait_for '20 REM'
+expect_screen "menü.bas" "31 12 1" < <(menu_page MENü.BAS ┌─┐ └─┘ ü)
+key x
+expect_end 0
+
+for locale in C POSIX; do
+  echo "== an ASCII locale: LANG=$locale"
+  start 80 24 LANG=$locale -- menü.bas
+  wait_for 'Press any key'
+  key x
+  wait_for '20 REM'
+  expect_screen "LANG=$locale" "31 12 1" < <(menu_page MEN?.BAS '???' '???' '?')
+  key x
+  expect_end 0
+done
+
+echo "== an ASCII locale: no locale variable at all"
+start 80 24 -- menü.bas
+tm kill-server
+SOCKET_COUNT=$((SOCKET_COUNT + 1))
+rm -f "$T/exit-code" "$T/after"
+tm new-session -d -s app -x 80 -y 24 -c "$T" "${FAKE_ENV[@]}" \
+  "env -u LANG -u LC_ALL -u LC_CTYPE $(printf '%q' "$TAV_LST") menü.bas; echo \$? >'$T/exit-code'; stty -g >'$T/after'; exec sleep 100000"
+wait_for 'Press any key'
+key x
+wait_for '20 REM'
+expect_screen "no locale" "31 12 1" < <(menu_page MEN?.BAS '???' '???' '?')
+key x
+wait_until 10 test -s "$T/exit-code" || fail "no locale: the program did not end"
+
+finish
