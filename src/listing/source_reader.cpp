@@ -87,10 +87,9 @@ bool SourceReader::Fill() {
     // The first block is the encoding's sample: a regular file's first 64 KiB, or all of
     // a shorter one. A pipe or a terminal gives what it holds at the first read: waiting
     // for 64 KiB there would stop a slow stream's lines from being listed as they come.
-    // Only the text counts: what follows a Ctrl-Z is never read.
     sampled_ = true;
-    std::string_view sample(buffer_.get(), size_);
-    sampleKind_ = ClassifySample(sample.substr(0, sample.find(kCtrlZ)));
+    const std::string_view sample(buffer_.get(), size_);
+    sampleKind_ = ClassifySample(sample);
     utf8_ = sampleKind_ == SampleKind::kUtf8;
     // A UTF-8 file's byte-order mark is no text of it.
     if (utf8_ && sample.starts_with(kUtf8ByteOrderMark)) position_ = kUtf8ByteOrderMark.size();

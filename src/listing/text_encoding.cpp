@@ -1,6 +1,7 @@
 #include "listing/text_encoding.h"
 
 #include "text/ascii_scan.h"
+#include "text/control_bytes.h"
 #include "text/utf8_text.h"
 
 namespace tav {
@@ -14,6 +15,8 @@ bool IsUtf8Name(std::string_view name) {
 }
 
 SampleKind ClassifySample(std::string_view sample) {
+  // Only the text counts: what follows a Ctrl-Z is never read.
+  sample = sample.substr(0, sample.find(kCtrlZ));
   std::size_t sequences = 0;  // valid multi-byte sequences
   std::size_t strays = 0;     // bytes of 128 or more outside one
   std::size_t at = 0;

@@ -63,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Code page 437 art whose bytes now and then pair up as UTF-8 stays single bytes.
         SampleCase{"BoxArt", "\xC9\xCD\xCD\xBB\r\n\xBA \xDB\xB2 \xBA\r\n\xC8\xCD\xCD\xBC\r\n",
                    false},
+        // The text ends at its first Ctrl-Z: what follows takes no part.
+        SampleCase{"StraysAfterCtrlZ", "caf\xC3\xA9\r\n\x1a\xE9\xE9\xE9", true},
+        SampleCase{"SequenceAfterCtrlZ", "caf\r\n\x1a\xC3\xA9", false},
         SampleCase{"ByteOrderMarkAlone",
                    "\xEF\xBB\xBF"
                    "10 PRINT\r\n",
