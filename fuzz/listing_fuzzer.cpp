@@ -159,7 +159,7 @@ struct FileModel {
 
 // The file read as the listing reads it: every LF ends a line, with a CR right before it; a
 // lone CR ends one only when the first line end is a lone CR; NUL is dropped; Ctrl-Z ends the file;
-// a line holds at most 32,766 characters.
+// a line holds at most 32,766 characters, its NULs counted.
 FileModel ReadModel(std::string_view file) {
   FileModel model;
   if (file.empty() || file[0] == 26) {
@@ -176,12 +176,21 @@ FileModel ReadModel(std::string_view file) {
     Text& line = scratch;  // reused, so that a long line grows its storage only once
     line.chars.clear();
     line.origin.clear();
+    std::size_t nuls = 0;  // dropped, but counted toward the line's length
+    auto tooLong = [&] {
+      model.outcome = FileModel::Outcome::kLineTooLong;
+      model.lastIsFinal = false;
+      return model;
+    };
     for (;;) {
       if (i >= n) break;
       char c = file[i];
       int at = static_cast<int>(i);
       ++i;
-      if (c == 0) continue;
+      if (c == 0) {
+        if (line.size() + ++nuls > kLongestLine) return tooLong();
+        continue;
+      }
       if (c == 26) {
         ended = true;
         break;
@@ -196,11 +205,7 @@ FileModel ReadModel(std::string_view file) {
         if (mode == kCr) break;
       }
       line.Push(c, at);
-      if (line.size() > kLongestLine) {
-        model.outcome = FileModel::Outcome::kLineTooLong;
-        model.lastIsFinal = false;
-        return model;
-      }
+      if (line.size() + nuls > kLongestLine) return tooLong();
     }
     model.lines.push_back(line);
     if (atEnd()) return model;
@@ -237,12 +242,15 @@ struct Model {
   bool Indent(char c) const { return indentation[static_cast<unsigned char>(c)]; }
 };
 
-// The encoding rule, written again for the model: UTF-8 when the first 64 KiB hold a
-// multi-byte sequence and no byte of 128 or more outside a valid one, a sequence cut by
-// the sample's end counting as valid.
+// The encoding rule, written again for the model: UTF-8 when the sample (the text before
+// the first Ctrl-Z, at most 64 KiB) holds a multi-byte sequence and fewer bytes of 128 or
+// more outside a valid one than valid ones, a sequence cut by the sample's end counting as
+// valid.
 bool ModelIsUtf8(std::string_view file) {
   std::string_view sample = file.substr(0, 65536);
-  bool multi = false;
+  sample = sample.substr(0, sample.find('\x1a'));
+  std::size_t valid = 0;
+  std::size_t stray = 0;
   for (std::size_t i = 0; i < sample.size();) {
     const unsigned char c = static_cast<unsigned char>(sample[i]);
     if (c < 0x80) {
@@ -251,26 +259,36 @@ bool ModelIsUtf8(std::string_view file) {
     }
     std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
     char32_t code = c & (0x7F >> length);
-    if (c < 0xC2 || c > 0xF4) return false;
+    bool good = c >= 0xC2 && c <= 0xF4;
     std::size_t k = 1;
-    for (; k < length && i + k < sample.size(); ++k) {
+    for (; good && k < length && i + k < sample.size(); ++k) {
       const unsigned char d = static_cast<unsigned char>(sample[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
+      good = (d & 0xC0) == 0x80;
       code = code << 6 | (d & 0x3F);
     }
-    if (k < length) {
+    const char32_t low = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+    if (good && k < length) {
       // Cut by the end: what is there must not already rule the sequence out.
       const char32_t least = code << (6 * (length - k));
       const char32_t most = least | ((char32_t{1} << (6 * (length - k))) - 1);
-      const char32_t low = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
-      return most >= low && least <= 0x10FFFF && !(least >= 0xD800 && most <= 0xDFFF);
+      if (most >= low && least <= 0x10FFFF && !(least >= 0xD800 && most <= 0xDFFF)) {
+        ++valid;
+        break;
+      }
+      good = false;
     }
-    const char32_t low = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
-    if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    multi = true;
-    i += length;
+    if (good && (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
+      good = false;
+    }
+    if (good) {
+      ++valid;
+      i += length;
+    } else {
+      ++stray;  // this byte alone: the next one is looked at afresh
+      ++i;
+    }
   }
-  return multi;
+  return valid > stray;
 }
 
 // The characters of a UTF-8 text: where each begins, and its columns.
@@ -680,7 +698,15 @@ void CheckAgainstModel(const Run& run, const std::string& bytes,
                        const tav::ListingSettings& settings, const tav::FileName& fileName,
                        const tav::FileStamp& stamp, std::size_t chunk) {
   CHECK_THAT(run.unended.empty(), "a listing line without its line end", run.unended);
-  FileModel file = ReadModel(bytes);
+  // The sample is the first read: the file's first 64 KiB, or less where reads are short
+  // (as a pipe's).
+  const std::string_view sample =
+      std::string_view(bytes).substr(0, std::min<std::size_t>(chunk, 65536));
+  const bool utf8 = ModelIsUtf8(sample);
+  // A UTF-8 file's byte-order mark is not listed (when the first read holds it whole).
+  std::string_view text = bytes;
+  if (utf8 && sample.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  FileModel file = ReadModel(text);
   const bool completed = file.outcome == FileModel::Outcome::kListed;
   switch (file.outcome) {
     case FileModel::Outcome::kListed:
@@ -701,9 +727,7 @@ void CheckAgainstModel(const Run& run, const std::string& bytes,
   Layout layout = CheckPages(run.lines, settings, headerText, stamp, completed);
 
   Model model(settings);
-  // The sample is the first read: the file's first 64 KiB, or less where reads are short
-  // (as a pipe's).
-  model.utf8 = ModelIsUtf8(std::string_view(bytes).substr(0, std::min<std::size_t>(chunk, 65536)));
+  model.utf8 = utf8;
   SegmentChecker checker(model, layout.segments);
   std::string expected;  // the file's characters that must be printed, in order
   std::int64_t number = 0;

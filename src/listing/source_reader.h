@@ -18,7 +18,8 @@ namespace tav {
 // Reads lines in large blocks. Every LF ends a line, and a CR right before it belongs to
 // that line end (so files that mix CR LF and LF read right). A CR with no LF after it ends a
 // line only when the file's first line end is such a lone CR; in any other file it is an
-// ordinary character. NUL bytes are dropped; Ctrl-Z ends the file.
+// ordinary character. NUL bytes are dropped (but count toward a line's length); Ctrl-Z
+// ends the file.
 class SourceReader {
  public:
   static constexpr std::size_t kLongestLine = 32766;
@@ -79,7 +80,8 @@ class SourceReader {
   // What was seen of tabs and other control bytes in the line read last, on the way.
   const LineHints& Hints() const { return seen_; }
 
-  // The lean loop's side of the reader (ListUsualLines): hands `take(line, size, tabs, tabMask)`
+  // The lean loop's side of the reader (ListUsualLines, whose header states the whole
+  // admission): hands `take(line, size, tabs, tabMask)`
   // each usual line that follows, in place in the block with kTextRoom readable after it,
   // and stops before the first line that is not usual or that `take` refuses by returning
   // false; the reader goes on from there as usual. A usual line lies whole in the block,
@@ -269,6 +271,7 @@ class SourceReader {
   // The line is `kept_` followed by [lineStart_, lineEnd_) of the block; a line that
   // crosses a block end or holds a NUL is put together in `kept_`.
   std::string kept_;
+  std::size_t nulsDropped_ = 0;  // the NULs of the line being read, dropped from it
   std::size_t lineStart_ = 0;
   std::size_t lineEnd_ = 0;
   bool fileEnded_ = false;
