@@ -192,7 +192,7 @@ void PdfDocument::Check(int result, Operation operation) {
   // the wait for a printer that took nothing, by the break.
   if (result == kTavPdfSinkFailed && writeError_ == EINTR) {
     ActOnSignals();
-    if (TakeBreakNoted()) throw BreakAtPause{};
+    if (BreakKeyCame()) throw BreakAtPause{};
   }
   // (ETIMEDOUT: a print server that stopped answering)
   throw Failure(result != kTavPdfSinkFailed ? "Device I/O error"
