@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "front/command_line.h"
-#include "front/end_program.h"
 #include "front/options.h"
 #include "listing/listing_run.h"
 #include "listing/listing_settings.h"
@@ -94,7 +93,7 @@ Run ListOnce(const tav::ListingSettings& settings, const tav::FileName& name,
   } catch (const Failure& f) {
     run.failure = f;
   }
-  run.lineCount = state.lineNumber;
+  run.lineCount = state.numbering.lineNumber;
   run.console = std::move(console.text);
   std::string_view rest = devices.listing;
   run.bytes = devices.listing;
@@ -159,7 +158,7 @@ struct FileModel {
 
 // The file read as the listing reads it: every LF ends a line, with a CR right before it; a
 // lone CR ends one only when the first line end is a lone CR; NUL is dropped; Ctrl-Z ends the file;
-// a line holds at most 32,766 characters.
+// a line holds at most 32,766 characters, its NULs counted.
 FileModel ReadModel(std::string_view file) {
   FileModel model;
   if (file.empty() || file[0] == 26) {
@@ -176,12 +175,21 @@ FileModel ReadModel(std::string_view file) {
     Text& line = scratch;  // reused, so that a long line grows its storage only once
     line.chars.clear();
     line.origin.clear();
+    std::size_t nuls = 0;  // dropped, but counted toward the line's length
+    auto tooLong = [&] {
+      model.outcome = FileModel::Outcome::kLineTooLong;
+      model.lastIsFinal = false;
+      return model;
+    };
     for (;;) {
       if (i >= n) break;
       char c = file[i];
       int at = static_cast<int>(i);
       ++i;
-      if (c == 0) continue;
+      if (c == 0) {
+        if (line.size() + ++nuls > kLongestLine) return tooLong();
+        continue;
+      }
       if (c == 26) {
         ended = true;
         break;
@@ -196,11 +204,7 @@ FileModel ReadModel(std::string_view file) {
         if (mode == kCr) break;
       }
       line.Push(c, at);
-      if (line.size() > kLongestLine) {
-        model.outcome = FileModel::Outcome::kLineTooLong;
-        model.lastIsFinal = false;
-        return model;
-      }
+      if (line.size() + nuls > kLongestLine) return tooLong();
     }
     model.lines.push_back(line);
     if (atEnd()) return model;
@@ -237,12 +241,15 @@ struct Model {
   bool Indent(char c) const { return indentation[static_cast<unsigned char>(c)]; }
 };
 
-// The encoding rule, written again for the model: UTF-8 when the first 64 KiB hold a
-// multi-byte sequence and no byte of 128 or more outside a valid one, a sequence cut by
-// the sample's end counting as valid.
+// The encoding rule, written again for the model: UTF-8 when the sample (the text before
+// the first Ctrl-Z, at most 64 KiB) holds a multi-byte sequence and fewer bytes of 128 or
+// more outside a valid one than valid ones, a sequence cut by the sample's end counting as
+// valid.
 bool ModelIsUtf8(std::string_view file) {
   std::string_view sample = file.substr(0, 65536);
-  bool multi = false;
+  sample = sample.substr(0, sample.find('\x1a'));
+  std::size_t valid = 0;
+  std::size_t stray = 0;
   for (std::size_t i = 0; i < sample.size();) {
     const unsigned char c = static_cast<unsigned char>(sample[i]);
     if (c < 0x80) {
@@ -251,26 +258,36 @@ bool ModelIsUtf8(std::string_view file) {
     }
     std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
     char32_t code = c & (0x7F >> length);
-    if (c < 0xC2 || c > 0xF4) return false;
+    bool good = c >= 0xC2 && c <= 0xF4;
     std::size_t k = 1;
-    for (; k < length && i + k < sample.size(); ++k) {
+    for (; good && k < length && i + k < sample.size(); ++k) {
       const unsigned char d = static_cast<unsigned char>(sample[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
+      good = (d & 0xC0) == 0x80;
       code = code << 6 | (d & 0x3F);
     }
-    if (k < length) {
+    const char32_t low = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
+    if (good && k < length) {
       // Cut by the end: what is there must not already rule the sequence out.
       const char32_t least = code << (6 * (length - k));
       const char32_t most = least | ((char32_t{1} << (6 * (length - k))) - 1);
-      const char32_t low = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
-      return most >= low && least <= 0x10FFFF && !(least >= 0xD800 && most <= 0xDFFF);
+      if (most >= low && least <= 0x10FFFF && !(least >= 0xD800 && most <= 0xDFFF)) {
+        ++valid;
+        break;
+      }
+      good = false;
     }
-    const char32_t low = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
-    if (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    multi = true;
-    i += length;
+    if (good && (code < low || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
+      good = false;
+    }
+    if (good) {
+      ++valid;
+      i += length;
+    } else {
+      ++stray;  // this byte alone: the next one is looked at afresh
+      ++i;
+    }
   }
-  return multi;
+  return valid > stray;
 }
 
 // The characters of a UTF-8 text: where each begins, and its columns.
@@ -680,7 +697,15 @@ void CheckAgainstModel(const Run& run, const std::string& bytes,
                        const tav::ListingSettings& settings, const tav::FileName& fileName,
                        const tav::FileStamp& stamp, std::size_t chunk) {
   CHECK_THAT(run.unended.empty(), "a listing line without its line end", run.unended);
-  FileModel file = ReadModel(bytes);
+  // The sample is the first read: the file's first 64 KiB, or less where reads are short
+  // (as a pipe's).
+  const std::string_view sample =
+      std::string_view(bytes).substr(0, std::min<std::size_t>(chunk, 65536));
+  const bool utf8 = ModelIsUtf8(sample);
+  // A UTF-8 file's byte-order mark is not listed (when the first read holds it whole).
+  std::string_view text = bytes;
+  if (utf8 && sample.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  FileModel file = ReadModel(text);
   const bool completed = file.outcome == FileModel::Outcome::kListed;
   switch (file.outcome) {
     case FileModel::Outcome::kListed:
@@ -701,9 +726,7 @@ void CheckAgainstModel(const Run& run, const std::string& bytes,
   Layout layout = CheckPages(run.lines, settings, headerText, stamp, completed);
 
   Model model(settings);
-  // The sample is the first read: the file's first 64 KiB, or less where reads are short
-  // (as a pipe's).
-  model.utf8 = ModelIsUtf8(std::string_view(bytes).substr(0, std::min<std::size_t>(chunk, 65536)));
+  model.utf8 = utf8;
   SegmentChecker checker(model, layout.segments);
   std::string expected;  // the file's characters that must be printed, in order
   std::int64_t number = 0;
@@ -846,15 +869,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const tav::FileName& fileName = commandLine.files.front();
-  try {
-    if (!commandLine.optionText.empty()) {
-      tav::testing::RecordingConsole console;
-      tav::ParseOptions(commandLine.optionText, settings, console);
-    }
-  } catch (const tav::EndProgram& end) {
-    CHECK_THAT(end.exitCode == 0, "help or width error ends with exit code 0");
-    return 0;
-  }
+  const tav::ParsedOptions options = tav::ParseOptions(commandLine.optionText);
+  // Help and the width error list nothing.
+  if (options.outcome != tav::ParsedOptions::Outcome::kList) return 0;
+  settings = options.settings;
   CHECK_THAT(settings.pageLength >= 10, "page length below 10");
   CHECK_THAT(settings.lineWidth - settings.PrefixWidth() >= 10, "fewer than 10 columns of text");
   CHECK_THAT(settings.leftMargin >= 0, "negative margin");
@@ -869,7 +887,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const std::optional<std::string> utf8 = WithUtf8Letters(input.file)) {
     const Run wide = ListOnce(settings, fileName, *utf8, 65536, stamp, screen, lent);
     CheckAgainstModel(wide, *utf8, settings, fileName, stamp, 65536);
+    // (A byte-order mark is dropped from a UTF-8 file only: not compared.)
     if (EquivalenceChecked() && ModelIsUtf8(std::string_view(*utf8).substr(0, 65536)) &&
+        !std::string_view(input.file).starts_with("\xEF\xBB\xBF") &&
         ReadModel(*utf8).outcome == FileModel::Outcome::kListed &&
         ReadModel(input.file).outcome == FileModel::Outcome::kListed) {
       CHECK_THAT(WithAsciiLetters(wide.bytes) == plain.bytes,

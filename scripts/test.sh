@@ -20,10 +20,13 @@ cmake --build build-clang -j "$jobs"
 
 # The same suite in an AddressSanitizer + UndefinedBehaviorSanitizer build. The e2e tests run
 # the program under faketime's preload, so ASan must not insist on being loaded first;
-# libtinfo keeps the terminal descriptions it loads for the life of the process.
+# libtinfo keeps the terminal descriptions it loads for the life of the process, and
+# fontconfig (under the PDF module) its configuration; cairo 1.16 loses a block when it
+# subsets a CFF font (the CJK one) as it finishes a PDF (its stack, unwound fast, ends in
+# libcairo).
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_BUILD_TESTS=ON -DTAV_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
-printf 'leak:libtinfo.so\n' >build-asan/lsan.supp
+printf 'leak:libtinfo.so\nleak:libfontconfig.so\nleak:libcairo.so\n' >build-asan/lsan.supp
 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/build-asan/lsan.supp" \

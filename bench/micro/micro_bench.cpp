@@ -222,17 +222,20 @@ void BM_SplitLongLines(benchmark::State& state) {
   DroppingChannel output;
   NullConsole console;
   ListingContext context(settings, listingState, output, console);
-  LineText& text = listingState.currentText;
+  LineText& text = listingState.line.currentText;
   std::int64_t segments = 0;
   for (auto _ : state) {
     for (const std::string& line : lines) {
       const std::string_view view(line.data(), line.size() - kTextRoom);
       text.Refer(view, line.data() + line.size());
-      do {
-        listingState.moreToPrint = false;
-        FitOrSplit(context, "          12345 00: ");
-        ++segments;
-      } while (listingState.moreToPrint);
+      constexpr std::string_view kHead = "          12345 00: ";
+      WriteSegments(
+          Plain(text), kHead, kHead, context.availableWidth, [] {},
+          [&](std::string_view head, std::size_t blanks, std::string_view t) {
+            output.WriteLine(head, blanks, t);
+            ++segments;
+          },
+          [&](const SplitText& t) { return CutText(context, t); });
     }
   }
   benchmark::DoNotOptimize(output.written);

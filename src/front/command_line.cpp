@@ -1,6 +1,6 @@
 #include "front/command_line.h"
 
-#include "front/help.h"
+#include "front/usage.h"
 
 namespace tav {
 namespace {
@@ -153,10 +153,7 @@ std::optional<PlainAnswer> AnswerWithoutListing(const CommandLine& commandLine) 
     case CommandLine::Action::kList:
       return std::nullopt;
     case CommandLine::Action::kHelp:
-      for (std::string_view line : HelpLines()) {
-        answer.output += line;
-        answer.output += '\n';
-      }
+      answer.output = UsageText();
       return answer;
     case CommandLine::Action::kVersion:
       answer.output = "tav_lst 1.01\n";

@@ -2,8 +2,6 @@
 
 #include <iterator>
 
-#include "front/end_program.h"
-
 namespace tav {
 namespace {
 
@@ -48,7 +46,6 @@ void ShowHelp(Console& console) {
   for (const char* line : kUsage) console.WriteLine(line);
   console.PauseScreen();
   for (const char* line : kSupportNotice) console.WriteLine(line);
-  throw EndProgram{0};
 }
 
 std::vector<std::string_view> HelpLines() {

@@ -8,8 +8,8 @@
 
 namespace tav {
 
-// Writes the usage text, pauses, writes the support notice and ends the program (exit 0).
-[[noreturn]] void ShowHelp(Console& console);
+// Writes the usage text, pauses, writes the support notice; the run then ends (exit 0).
+void ShowHelp(Console& console);
 
 // The help screen's lines without its pause: the usage text, then the support notice.
 std::vector<std::string_view> HelpLines();

@@ -1,8 +1,5 @@
 #include "front/options.h"
 
-#include "front/end_program.h"
-#include "front/help.h"
-
 namespace tav {
 namespace {
 
@@ -47,10 +44,15 @@ OptionNumber ReadOptionNumber(std::string_view optionText, std::size_t start) {
   return result;
 }
 
-void ParseOptions(std::string_view optionText, ListingSettings& settings, Console& console) {
+ParsedOptions ParseOptions(std::string_view optionText) {
   auto has = [&](std::string_view key) { return optionText.find(key) != std::string_view::npos; };
 
-  if (has("/H")) ShowHelp(console);
+  ParsedOptions parsed;
+  if (has("/H")) {
+    parsed.outcome = ParsedOptions::Outcome::kHelp;
+    return parsed;
+  }
+  ListingSettings& settings = parsed.settings;
   if (has("/NOL")) settings.showNumbers = false;
   if (has("/P")) {
     settings.leftMargin = 10;
@@ -59,7 +61,7 @@ void ParseOptions(std::string_view optionText, ListingSettings& settings, Consol
     settings.outputDevice = OutputDevice::kPrinter;
   }
   if (has("/LC")) {
-    console.WriteLine("                 C Language Version");
+    parsed.cLanguage = true;
     SelectCLanguage(settings);
   }
   if (has("/OFF")) settings.autoIndent = false;
@@ -74,9 +76,13 @@ void ParseOptions(std::string_view optionText, ListingSettings& settings, Consol
   }
   if (settings.pageLength < 10) settings.pageLength = 10;
   if (settings.lineWidth - settings.PrefixWidth() < 10) {
-    for (const char* line : kWidthError) console.WriteLine(line);
-    throw EndProgram{0};
+    parsed.outcome = ParsedOptions::Outcome::kWidthError;
   }
+  return parsed;
+}
+
+std::span<const char* const> WidthErrorLines() {
+  return kWidthError;
 }
 
 }  // namespace tav

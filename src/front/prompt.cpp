@@ -95,13 +95,13 @@ std::optional<std::string> ReplyValue(std::string_view reply) {
   return WithoutTrailingSpaces(rest);
 }
 
-FileName AskFileName(Services& services) {
+std::optional<FileName> AskFileName(Services& services) {
   Console& console = services.console;
   console.WriteLine("Enter path and name of the file to be listed, return for Help.");
   for (;;) {
     console.Write("--> ");
     std::optional<std::string> reply = ReadReply(services);
-    if (!reply) EndByBreak(services);
+    if (!reply) return std::nullopt;
     if (std::optional<std::string> value = ReplyValue(*reply)) {
       return FileNameOf(std::move(*value));
     }
@@ -116,7 +116,6 @@ void EndByBreak(Services& services) {
   if (!services.keyboard.IsRedirected() && services.console.IsScreen()) {
     HitAnyKeyToReturn(services);
   }
-  throw EndProgram{0};
 }
 
 void HitAnyKeyToReturn(Services& services) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "front/end_program.h"
 #include "platform/services.h"
 
 namespace tav {
@@ -28,12 +27,13 @@ std::optional<std::string> ReplyValue(std::string_view reply);
 // Upper-cases the letters a-z only.
 std::string UpperCase(std::string_view text);
 
-// Asks for the file name until a reply is accepted. Ctrl-C ends the program ("*Break*").
-FileName AskFileName(Services& services);
+// Asks for the file name until a reply is accepted; nothing when Ctrl-C was pressed (the
+// run then ends by EndByBreak).
+std::optional<FileName> AskFileName(Services& services);
 
 // The break ending, for Ctrl-C at the prompt and at a pause: "*Break*", then (with
-// neither side redirected) one key; throws EndProgram{0}.
-[[noreturn]] void EndByBreak(Services& services);
+// neither side redirected) one key; the run then ends (exit 0).
+void EndByBreak(Services& services);
 
 // The ending after "*Break*" and after a failure report, when neither standard input nor
 // standard output is redirected: "Hit any key to return to system" and one key.

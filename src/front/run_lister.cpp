@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "front/command_line.h"
-#include "front/end_program.h"
 #include "front/help.h"
 #include "front/options.h"
 #include "front/prompt.h"
@@ -16,6 +15,7 @@ namespace tav {
 namespace {
 
 constexpr int kFailureExitCode = 255;
+constexpr int kConfigurationExitCode = 2;
 
 void WriteBanner(Console& console) {
   console.LineBreak();
@@ -25,17 +25,33 @@ void WriteBanner(Console& console) {
   console.LineBreak();
 }
 
-void Run(const CommandLine& commandLine, Services& services) {
+// The run after the banner, to its exit code; the help screen, the "ERROR 2:" block and
+// Ctrl-C at the prompt end it early.
+int Run(const CommandLine& commandLine, Services& services) {
   WriteBanner(services.console);
-  ListingSettings settings;
-  if (!commandLine.optionText.empty()) {
-    ParseOptions(commandLine.optionText, settings, services.console);
+  const ParsedOptions options = ParseOptions(commandLine.optionText);
+  if (options.outcome == ParsedOptions::Outcome::kHelp) {
+    ShowHelp(services.console);
+    return 0;
   }
+  if (options.cLanguage) services.console.WriteLine("                 C Language Version");
+  if (options.outcome == ParsedOptions::Outcome::kWidthError) {
+    for (const char* line : WidthErrorLines()) services.console.WriteLine(line);
+    return 0;
+  }
+  const ListingSettings& settings = options.settings;
   std::vector<FileName> files = commandLine.files;
   if (files.empty()) {
-    FileName fileName = AskFileName(services);
-    if (fileName.Empty()) ShowHelp(services.console);
-    files.push_back(std::move(fileName));
+    std::optional<FileName> fileName = AskFileName(services);
+    if (!fileName) {
+      EndByBreak(services);
+      return 0;
+    }
+    if (fileName->Empty()) {
+      ShowHelp(services.console);
+      return 0;
+    }
+    files.push_back(std::move(*fileName));
   }
   std::vector<std::string> typedNames;
   for (const FileName& fileName : files) typedNames.push_back(fileName.typed);
@@ -46,6 +62,7 @@ void Run(const CommandLine& commandLine, Services& services) {
     ListingState state;
     RunListing(fileName.shown, fileName.typed, settings, state, listingServices);
   }
+  return 0;
 }
 
 // The failure stop: the report, then (with neither side redirected) one key.
@@ -82,18 +99,14 @@ int RunListerOn(const CommandLine& commandLine, Services& services) {
     return answer->exitCode;
   }
   try {
+    int exitCode = 0;
     try {
-      try {
-        Run(commandLine, services);
-      } catch (const BreakAtPause&) {
-        EndByBreak(services);
-      }
-    } catch (const EndProgram& end) {
-      services.console.Flush();
-      return end.exitCode;
+      exitCode = Run(commandLine, services);
+    } catch (const BreakAtPause&) {
+      EndByBreak(services);
     }
     services.console.Flush();
-    return 0;
+    return exitCode;
   } catch (const Failure& failure) {
     try {
       return StopOnFailure(failure, services);
@@ -104,6 +117,29 @@ int RunListerOn(const CommandLine& commandLine, Services& services) {
   } catch (const std::bad_alloc&) {
     return StopOnFailure(Failure("Out of memory", Operation::kOutOfMemory), services);
   }
+}
+
+int RunProgram(const std::vector<std::string>& arguments, Process& process) {
+  const CommandLine commandLine = ReadCommandLine(arguments);
+  // --help, --version and an unknown option word are answered on the standard streams
+  // before the terminal is touched.
+  if (std::optional<PlainAnswer> answer = AnswerWithoutListing(commandLine)) {
+    const std::string fault = process.WriteStandardOutput(answer->output);
+    process.WriteStandardError(answer->errors);
+    if (!fault.empty()) {
+      process.WriteStandardError("tav_lst: " + fault + "\n");
+      return kFailureExitCode;
+    }
+    return answer->exitCode;
+  }
+  // An environment no listing can work with ends the program before the terminal is
+  // touched, as an unknown option word does.
+  if (std::string error = process.ConfigurationError(); !error.empty()) {
+    process.WriteStandardError("tav_lst: " + error + "\n");
+    return kConfigurationExitCode;
+  }
+  return process.RunOnPlatform(
+      [&commandLine](Services& services) { return RunListerOn(commandLine, services); });
 }
 
 }  // namespace tav

@@ -16,12 +16,6 @@
 namespace tav {
 namespace {
 
-// The split rule's indentation run, for a LineText.
-std::int64_t RunEnd(const LineText& text, const CharClasses& classes, std::int64_t lineWidth) {
-  const std::string_view rest = text.Rest();
-  return split_rule::RunEnd({text.Indent(), rest.data(), rest.size()}, classes, lineWidth);
-}
-
 [[gnu::always_inline]] inline SizedChar CharAt(std::string_view rest, std::size_t at) {
   return SizedCharAt(rest, at);
 }
@@ -110,15 +104,14 @@ std::int64_t QuickColumnBound(std::string_view text) {
 
 // How far the characters of a UTF-8 text that end by column `width` reach: `end`, the
 // offset in the text after the leading blanks (with the marks after the last of them),
-// `columns`, their columns counted from 1, and whether any of them is not ASCII.
-struct Reach {
+// `columns`, their columns counted from 1.
+struct ColumnReach {
   std::size_t end = 0;
   std::int64_t columns = 0;
-  bool ascii = true;
 };
-[[gnu::always_inline]] inline Reach ReachColumns(const LineText& text, std::int64_t width) {
-  Reach reach{0, static_cast<std::int64_t>(text.Indent())};
-  const std::string_view rest = text.Rest();
+[[gnu::always_inline]] inline ColumnReach ReachColumns(const SplitText& text, std::int64_t width) {
+  ColumnReach reach{0, static_cast<std::int64_t>(text.indent)};
+  const std::string_view rest(text.rest, text.size);
   const std::size_t size = rest.size();
   for (;;) {
     // ASCII bytes up to the first other one, a word at a time, but no more than the
@@ -153,7 +146,6 @@ struct Reach {
     if (reach.columns + c.width > width) break;
     reach.columns += c.width;
     reach.end += c.length;
-    reach.ascii = false;
   }
   return reach;
 }
@@ -168,127 +160,95 @@ std::size_t PastMarks(std::string_view rest, std::size_t at) {
   return at;
 }
 
-// RunEnd for a UTF-8 text: the indentation characters are ASCII, so the run is the same,
-// except that its last character stays out of it when a mark follows it (dropped or
-// turned into a blank, it would leave the mark without its character).
-std::int64_t RunEndUtf8(const LineText& text, const CharClasses& classes, std::int64_t lineWidth) {
-  const std::int64_t runEnd = RunEnd(text, classes, lineWidth);
-  const std::int64_t indent = static_cast<std::int64_t>(text.Indent());
-  if (runEnd > 1 && runEnd > indent &&
-      ZeroWidthAt(text.Rest(), static_cast<std::size_t>(runEnd - 1 - indent))) {
-    return runEnd - 1;
-  }
-  return runEnd;
-}
+// The split rule's measure for a UTF-8 text: display columns. The reach of the text it was
+// made for is known already (the fit test took it); a text a run was dropped from is
+// measured again.
+class Utf8Measure {
+ public:
+  Utf8Measure(const SplitText& text, ColumnReach reach)
+      : rest_(text.rest), indent_(text.indent), reach_(reach) {}
 
-// The UTF-8 way's writes, kept out of line so that the single-byte split keeps its own
-// inline copy of WriteLine.
-[[gnu::noinline]] void WriteUtf8Line(OutputChannel& output, std::string_view head,
-                                     std::size_t blanks, std::string_view text) {
-  output.WriteLine(head, blanks, text);
-}
+  split_rule::SplitReach Reach(const SplitText& text, std::int64_t width) const {
+    const ColumnReach reach =
+        text.rest == rest_ && text.indent == indent_ ? reach_ : ReachColumns(text, width);
+    const std::int64_t indent = static_cast<std::int64_t>(text.indent);
+    return {std::min(indent, width) + static_cast<std::int64_t>(reach.end),
+            reach.end == text.size && FitsWhole(reach.columns, width)};
+  }
+  // The indentation characters are ASCII, so the run is the same, except that its last
+  // character stays out of it when a mark follows it (dropped or turned into a blank, it
+  // would leave the mark without its character).
+  std::int64_t RunEnd(const SplitText& text, std::int64_t runEnd) const {
+    const std::int64_t indent = static_cast<std::int64_t>(text.indent);
+    if (runEnd > 1 && runEnd > indent &&
+        ZeroWidthAt({text.rest, text.size}, static_cast<std::size_t>(runEnd - 1 - indent))) {
+      return runEnd - 1;
+    }
+    return runEnd;
+  }
+  // No cut falls before the marks that follow a character.
+  std::int64_t PastMarks(const SplitText& text, std::int64_t n) const {
+    const std::int64_t indent = static_cast<std::int64_t>(text.indent);
+    if (n < indent) return n;
+    return indent + static_cast<std::int64_t>(tav::PastMarks({text.rest, text.size},
+                                                             static_cast<std::size_t>(n - indent)));
+  }
+
+ private:
+  const char* rest_;
+  std::size_t indent_;
+  ColumnReach reach_;
+};
 
 }  // namespace
 
-void FitOrSplitUtf8(ListingContext& context, std::string_view head) {
-  LineText& text = context.state.currentText;
+SplitResult CutUtf8Text(const ListingContext& context, const SplitText& text) {
   const ListingSettings& settings = context.settings;
   const CharClasses& classes = context.classes;
   const std::int64_t availableWidth = context.availableWidth;
+  const std::string_view rest(text.rest, text.size);
+  SplitResult whole;
+  whole.text = text;
+  whole.blanks = text.indent;
+  whole.count = text.size;
+  whole.next.rest = text.rest + text.size;
   // Most lines that reach here fit by a count of their bytes' kinds.
-  if (const std::int64_t bound = QuickColumnBound(text.Rest());
-      bound >= 0 && static_cast<std::int64_t>(text.Indent()) + bound < availableWidth) {
-    WriteUtf8Line(context.output, head, text.Indent(), text.Rest());
-    text.Clear();
-    return;
+  if (const std::int64_t bound = QuickColumnBound(rest);
+      bound >= 0 && FitsWhole(static_cast<std::int64_t>(text.indent) + bound, availableWidth)) {
+    return whole;
   }
   // Most long lines of a UTF-8 file are ASCII as far as a split looks (the run, the
-  // search and the byte after the cut lie within the line width): split as bytes. A run
-  // to be dropped shifts the text, and takes the way below.
-  if (IsAscii(text.Rest().substr(0, static_cast<std::size_t>(settings.lineWidth) + 1))) {
-    const std::int64_t runEnd = settings.autoIndent ? RunEnd(text, classes, settings.lineWidth) : 1;
-    if (availableWidth > runEnd || runEnd == 1) {
-      SplitSegment(context, head);
-      return;
-    }
+  // search and the byte after the cut lie within the line width): there bytes and columns
+  // are the same measure. A run that was dropped shifted the text past what was looked
+  // at: that text takes the columns' way.
+  if (IsAscii(rest.substr(0, static_cast<std::size_t>(settings.lineWidth) + 1))) {
+    const SplitResult cut =
+        SplitAtBreak(text, classes, availableWidth, settings.lineWidth, settings.autoIndent);
+    if (cut.text.rest == text.rest && cut.text.indent == text.indent) return cut;
   }
-  Reach reach = ReachColumns(text, availableWidth);
-  if (reach.end == text.Rest().size() && reach.columns < availableWidth) {
-    WriteUtf8Line(context.output, head, text.Indent(), text.Rest());
-    text.Clear();
-    return;
-  }
+  const ColumnReach reach = ReachColumns(text, availableWidth);
+  if (reach.end == text.size && FitsWhole(reach.columns, availableWidth)) return whole;
+  return SplitAtBreak(text, classes, availableWidth, settings.lineWidth, settings.autoIndent,
+                      Utf8Measure(text, reach));
+}
 
-  std::int64_t runEnd = 1;
-  for (bool dropped = false;; dropped = true) {
-    runEnd = settings.autoIndent ? RunEndUtf8(text, classes, settings.lineWidth) : 1;
-    if (availableWidth > runEnd || runEnd == 1) {
-      if (dropped) reach = ReachColumns(text, availableWidth);
-      break;
-    }
-    text.DropFront(runEnd - 1);
-  }
-
-  // The backward search from the available width. Break characters are ASCII, so it
-  // looks at bytes; up to runEnd every character is an ASCII byte or a leading blank, so
-  // a byte's column there is its offset plus the blanks plus one.
-  const std::int64_t indent = static_cast<std::int64_t>(text.Indent());
-  const std::string_view rest = text.Rest();
-  std::int64_t n = availableWidth;  // columns: how many of the leading blanks are printed
-  std::size_t end = reach.end;      // bytes of the rest printed
-  if (reach.end == rest.size() && reach.columns < availableWidth) {
-    // What a drop left fits: past the end counts as a space.
-  } else {
-    const std::int64_t lowest = std::max(runEnd, indent + 1) - indent - 1;
-    std::int64_t k = static_cast<std::int64_t>(reach.end) - 1;
-    while (k >= lowest && !classes.Breaks(rest[static_cast<std::size_t>(k)])) --k;
-    if (k >= lowest) {
-      const char c = rest[static_cast<std::size_t>(k)];
-      end = static_cast<std::size_t>(k) + (c == ' ' || classes.BreakAfter(c) ? 1 : 0);
-      // A break-before character right at runEnd still goes on this segment.
-      if (static_cast<std::int64_t>(end) + indent < runEnd) {
-        end = static_cast<std::size_t>(runEnd - indent);
-      }
-      end = PastMarks(rest, end);
-    } else if (indent >= runEnd) {
-      n = std::min(indent, availableWidth);  // a blank of the leading blanks
-      end = n == indent ? PastMarks(rest, 0) : 0;
-    }
-  }
-  const std::size_t blanks = static_cast<std::size_t>(std::min(n, indent));
-  WriteUtf8Line(context.output, head, blanks, rest.substr(0, end));
-  if (end < rest.size() || blanks < text.Indent()) {
-    text.Continue(static_cast<std::size_t>(runEnd - 1), blanks + end + 1);
-  } else {
-    text.Clear();
-  }
-  text.RemoveTrailingSpaces();
-  if (!text.Empty()) context.state.moreToPrint = 1;
+void PrintSegments(ListingContext& context, std::string_view head) {
+  WriteSegments(
+      Plain(context.state.line.currentText), head, head, context.availableWidth, [] {},
+      [&](std::string_view h, std::size_t blanks, std::string_view t) {
+        context.output.WriteLine(h, blanks, t);
+      },
+      [&](const SplitText& t) { return CutText(context, t); });
+  context.state.line.currentText.Clear();
 }
 
 CharClasses::CharClasses(const ListingSettings& settings) {
-  for (char c : settings.breakAfterChars) flags_[Index(c)] |= kAfter;
-  for (char c : settings.breakBeforeChars) flags_[Index(c)] |= kBefore | kIndent;
-  flags_[Index('\'')] |= kIndent;
-  flags_[Index(' ')] |= kIndent | kSpace;
-  for (std::size_t c = 0; c < flags_.size(); ++c) {
-    const char byte = static_cast<char>(c);
-    looks_[c] = static_cast<std::uint8_t>((Breaks(byte) ? kLookBreaks : 0) |
-                                          (CutsAfter(byte) ? kLookCutsAfter : 0) |
-                                          (Indentation(byte) ? kLookIndentation : 0));
-  }
-}
-
-void SplitSegment(ListingContext& context, std::string_view head) {
-  LineText& text = context.state.currentText;
-  const std::string_view rest = text.Rest();
-  const SplitResult split =
-      SplitAtBreak({text.Indent(), rest.data(), rest.size()}, context.classes,
-                   context.availableWidth, context.settings.lineWidth, context.settings.autoIndent);
-  context.output.WriteLine(head, split.blanks, std::string_view(split.text.rest, split.count));
-  const std::size_t begin = static_cast<std::size_t>(split.next.rest - text.Data());
-  text.Set(split.next.indent, {begin, begin + split.next.size});
-  if (!text.Empty()) context.state.moreToPrint = true;
+  // A space breaks, and the cut falls after it; a break-after character the same; a
+  // break-before character breaks, and the cut falls before it.
+  for (char c : settings.breakBeforeChars) looks_[Index(c)] |= kLookBreaks;
+  for (char c : settings.breakAfterChars) looks_[Index(c)] |= kLookBreaks | kLookCutsAfter;
+  looks_[Index(' ')] |= kLookBreaks | kLookCutsAfter;
+  for (char c : settings.IndentChars()) looks_[Index(c)] |= kLookIndentation;
 }
 
 }  // namespace tav

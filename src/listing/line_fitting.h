@@ -1,41 +1,38 @@
-// Fitting one output line, and splitting a text too long for it.
+// Cutting a text too long for its listing line, by the file's measure.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "listing/listing_context.h"
+#include "listing/segment_writer.h"
 #include "listing/split_rule.h"
 
 namespace tav {
 
-// Prints the part of `currentText` up to the break chosen at or before the available
-// width, and leaves "indentation + rest" in `currentText`, trailing blanks removed;
-// `moreToPrint` becomes true when that is not empty.
-void SplitSegment(ListingContext& context, std::string_view head);
-// FitOrSplit for a UTF-8 file, past the byte count's quick answer: widths and positions
-// are display columns, and no cut falls inside a character or before the zero-width
-// marks that follow it.
-void FitOrSplitUtf8(ListingContext& context, std::string_view head);
+// CutText for a UTF-8 text that may hold other characters than ASCII: widths and
+// positions are display columns, and no cut falls inside a character or before the
+// zero-width marks that follow it. A text that fits by its columns comes back whole.
+SplitResult CutUtf8Text(const ListingContext& context, const SplitText& text);
 
-// Prints one listing line: `head` (the margin and prefix), one segment of `currentText`,
-// the line end. A text that fits is printed whole; otherwise SplitSegment prints the
-// part up to a break and leaves the indented rest in `currentText`, with `moreToPrint` true.
-// Inline: most segments fit, and take only this.
-inline void FitOrSplit(ListingContext& context, std::string_view head) {
-  LineText& text = context.state.currentText;
-  if (static_cast<std::int64_t>(text.Length()) < context.availableWidth) {
-    context.output.WriteLine(head, text.Indent(), text.Rest());
-    text.Clear();
-    return;
-  }
-  // A UTF-8 text takes no more columns than it has bytes: one shorter than the room fits
-  // by the count above, whatever it holds.
+// The cut of a text that does not fit by its bytes: by the split rule, in bytes, or in a
+// UTF-8 file in display columns. Inline: the bytes' way is the usual one.
+inline SplitResult CutText(const ListingContext& context, const SplitText& text) {
   if (context.utf8 && context.textMayHoldNonAscii) [[unlikely]] {
-    FitOrSplitUtf8(context, head);
-    return;
+    return CutUtf8Text(context, text);
   }
-  SplitSegment(context, head);
+  return SplitAtBreak(text, context.classes, context.availableWidth, context.settings.lineWidth,
+                      context.settings.autoIndent);
 }
+
+// A LineText as plain values.
+inline SplitText Plain(const LineText& text) {
+  const std::string_view rest = text.Rest();
+  return {text.Indent(), rest.data(), rest.size()};
+}
+
+// Prints `currentText` as its listing lines, each with `head` and the line end, counted on
+// no page: the segments of the whole path alone.
+void PrintSegments(ListingContext& context, std::string_view head);
 
 }  // namespace tav

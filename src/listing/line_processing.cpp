@@ -17,24 +17,24 @@ namespace {
 void ShowProgress(ListingContext& context) {
   Console& console = context.console;
   CursorPosition cursor = console.GetCursor();
-  console.Write(RightAligned(context.state.lineNumber, 5).View());
+  console.Write(RightAligned(context.state.numbering.lineNumber, 5).View());
   console.MoveCursorHidden(cursor);
 }
 
-// The first form feed of a fresh text becomes a blank and requests a page break; what
-// follows it waits in `pendingText` for the next page.
-void HandleFormFeed(ListingState& state) {
-  LineText& text = state.currentText;
+// The first form feed of a fresh text becomes a blank and ends the text: what follows it
+// waits in `pendingText` for the next page, whose break the caller requests once the text
+// is listed. Whether there was one.
+bool HandleFormFeed(ListingState& state) {
+  LineText& text = state.line.currentText;
   std::string_view rest = text.Rest();
   const void* found = std::memchr(rest.data(), kFormFeed, rest.size());
-  if (found == nullptr) return;
+  if (found == nullptr) return false;
   std::size_t f = static_cast<const char*>(found) - rest.data() + 1;
   text.SetAt(text.Indent() + f, ' ');
-  state.pageBreak = PageBreakState::kRequested;
   TextSpan span = text.Span();
   if (f == rest.size()) {
-    state.hasPending = false;
-    return;
+    state.line.hasPending = false;
+    return true;
   }
   TextSpan pending{span.begin + f, span.end};
   while (pending.begin < pending.end && text.View({pending.begin, pending.begin + 1})[0] == ' ') {
@@ -43,15 +43,16 @@ void HandleFormFeed(ListingState& state) {
   while (pending.end > pending.begin && text.View({pending.end - 1, pending.end})[0] == ' ') {
     --pending.end;
   }
-  state.pendingText = pending;
-  state.hasPending = !pending.Empty();
+  state.line.pendingText = pending;
+  state.line.hasPending = !pending.Empty();
   text.EndRestAt(span.begin + f);
+  return true;
 }
 
 // A short line with its tabs marked by the reader, expanded into the scratch text by
 // fixed-size moves.
 void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
-  LineText& text = context.state.currentText;
+  LineText& text = context.state.line.currentText;
   const std::string_view line = text.Rest();
   std::string& out = context.scratch;
   if (out.size() < kMarkedTabsRoom) out.resize(kMarkedTabsRoom);
@@ -63,16 +64,14 @@ void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
 }  // namespace
 
 void ExpandTabs(ListingContext& context) {
-  LineText& text = context.state.currentText;
+  LineText& text = context.state.line.currentText;
   const std::string_view line = text.Rest();
   const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
   // The blanks and tabs the line begins with become its indentation count, uncopied.
   if (const std::size_t tabs = context.textHints.leadingTabs; tabs > 0 && tabs < line.size()) {
     // The usual indentation, by tabs alone, told by the reader: no tab is last.
-    std::size_t run = tabs;
-    std::size_t indent = tabs * tabWidth;
-    for (; run < line.size() && line[run] == ' '; ++run) ++indent;
-    text.Continue(indent, run + 1);
+    const SplitText after = AfterLeadingTabs(line.data(), line.size(), tabs, tabWidth);
+    text.Continue(after.indent, static_cast<std::size_t>(after.rest - line.data()) + 1);
     return;
   }
   if (context.textHints.tabsMarked && tabWidth <= kWidestMarkedTab) {
@@ -90,11 +89,7 @@ void ExpandTabs(ListingContext& context) {
 }
 
 SplitText ExpandTabsOf(std::string_view line, std::size_t tabWidth, std::string& out) {
-  std::size_t run = 0;
-  std::size_t indent = 0;
-  for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
-    indent += line[run] == ' ' ? 1 : BlanksOfTab(run, line.size(), tabWidth);
-  }
+  const auto [run, indent] = LeadingRun(line, tabWidth);
   const std::string_view rest = line.substr(run);
   std::size_t tab = rest.find(kTab);
   if (tab == std::string_view::npos) return {indent, rest.data(), rest.size()};
@@ -116,44 +111,53 @@ SplitText ExpandTabsOf(std::string_view line, std::size_t tabWidth, std::string&
 void PrintSourceLine(ListingContext& context) {
   const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
+  ListingState::Page& page = state.page;
 
   // Only the line's own text can hold tabs, and only a fresh text (the line, or the text
   // after a form feed) can hold a form feed: continuations are parts of those.
   if (context.textHints.mayHoldTabs) ExpandTabs(context);
-  bool freshText = context.textHints.mayHoldOtherControlBytes;
-  for (;;) {
+  // Whether a page ended inside the text being written, after its first listing line.
+  bool pageEndedInText = false;
+  bool firstOfText = true;
+  auto countOnPage = [&] {
     if (context.showProgress) [[unlikely]] {
       ShowProgress(context);
     }
-    state.moreToPrint = false;
-    ++state.linesOnPage;
-    if (state.linesOnPage > settings.pageLength || state.pageBreak == PageBreakState::kRequested ||
-        state.pageNumber == 0) [[unlikely]] {
+    if (PageHasRoom(page.linesOnPage, settings.pageLength) &&
+        page.pageBreak != PageBreakState::kRequested && page.number != 0) [[likely]] {
+      ++page.linesOnPage;
+    } else {
       PrintPageHeader(context);
+      pageEndedInText |= !firstOfText;
     }
-    // The margin, then the number prefix when lines are numbered.
-    const bool numbered = settings.showNumbers && state.lastNumberedLine != state.lineNumber;
+    firstOfText = false;
+  };
+  auto put = [&](std::string_view head, std::size_t blanks, std::string_view text) {
+    context.output.WriteLine(head, blanks, text);
+  };
+  auto cut = [&](const SplitText& text) { return CutText(context, text); };
+  for (bool freshText = context.textHints.mayHoldOtherControlBytes;;) {
+    const bool formFeed = freshText && HandleFormFeed(state);
+    // The margin, then the number prefix when lines are numbered: the line's first
+    // listing line only, not the text after a form feed.
+    const bool numbered =
+        settings.showNumbers && state.numbering.lastNumberedLine != state.numbering.lineNumber;
     std::string_view head = context.lineHead.Continued();
     if (numbered) {
-      state.lastNumberedLine = state.lineNumber;
-      head = context.lineHead.Numbered(state.lineNumber, state.levelNumber);
+      state.numbering.lastNumberedLine = state.numbering.lineNumber;
+      head = context.lineHead.Numbered(state.numbering.lineNumber, kLevelNumber);
     }
-    if (freshText) {
-      HandleFormFeed(state);
-      freshText = false;
-    }
-    state.moreToPrint = false;
-    FitOrSplit(context, head);
+    pageEndedInText = false;
+    firstOfText = true;
+    WriteSegments(Plain(state.line.currentText), head, context.lineHead.Continued(),
+                  context.availableWidth, countOnPage, put, cut);
     if (numbered) context.lineHead.CountUp();
-    if (state.moreToPrint) {
-      if (state.pageBreak == PageBreakState::kRequested)
-        state.pageBreak = PageBreakState::kDeferred;
-      continue;
-    }
-    if (state.pageBreak == PageBreakState::kDeferred) state.pageBreak = PageBreakState::kRequested;
-    if (state.hasPending) [[unlikely]] {
-      state.currentText.Select(state.pendingText);
-      state.hasPending = false;
+    // A form feed ends the page after the whole text before it, unless a page already
+    // ended inside that text.
+    if (formFeed && !pageEndedInText) page.pageBreak = PageBreakState::kRequested;
+    if (state.line.hasPending) [[unlikely]] {
+      state.line.currentText.Select(state.line.pendingText);
+      state.line.hasPending = false;
       freshText = true;
       continue;
     }

@@ -29,6 +29,11 @@ void ExpandTabs(ListingContext& context);
 SplitText ExpandTabsOf(std::string_view line, std::size_t tabWidth, std::string& out);
 inline constexpr std::size_t kWidestMarkedTab = 16;
 
+// The run of blanks and tabs `line` begins with, and the indentation count it becomes.
+struct LeadingRunOf {
+  std::size_t run = 0;
+  std::size_t indent = 0;
+};
 // The blanks of the tab at offset `at` of a line of `size` bytes: tabWidth, except for
 // one in the last position that is not also the first, which is dropped.
 inline std::size_t BlanksOfTab(std::size_t at, std::size_t size, std::size_t tabWidth) {
@@ -53,6 +58,15 @@ inline char* MoveMarkedTabs(char* to, std::string_view line, std::uint64_t tabs,
   Move64(to, line.data() + from);
   return to + (line.size() - from);
 }
+// The leading run of `line`: its blanks and tabs, the tabs' blanks counted by BlanksOfTab.
+inline LeadingRunOf LeadingRun(std::string_view line, std::size_t tabWidth) {
+  LeadingRunOf lead;
+  for (; lead.run < line.size() && (line[lead.run] == ' ' || line[lead.run] == kTab); ++lead.run) {
+    lead.indent += line[lead.run] == ' ' ? 1 : BlanksOfTab(lead.run, line.size(), tabWidth);
+  }
+  return lead;
+}
+
 inline constexpr std::size_t kMarkedTabsRoom = 64 * (kWidestMarkedTab + 1) + kTextRoom;
 
 // ExpandTabsOf for a line of up to 63 bytes whose tabs are the bits of `tabMask`, with
@@ -62,11 +76,7 @@ inline constexpr std::size_t kMarkedTabsRoom = 64 * (kWidestMarkedTab + 1) + kTe
 inline SplitText ExpandMarkedTabsOf(std::string_view line, std::uint64_t tabMask,
                                     std::size_t tabWidth, std::string& out) {
   // The leading blanks and tabs: the indentation count.
-  std::size_t run = 0;
-  std::size_t indent = 0;
-  for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
-    indent += line[run] == ' ' ? 1 : BlanksOfTab(run, line.size(), tabWidth);
-  }
+  const auto [run, indent] = LeadingRun(line, tabWidth);
   const std::uint64_t tabs = run < 64 ? tabMask & (~std::uint64_t{0} << run) : 0;
   if (tabs == 0) return {indent, line.data() + run, line.size() - run};
   if (out.size() < kMarkedTabsRoom) out.resize(kMarkedTabsRoom);

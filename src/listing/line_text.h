@@ -9,6 +9,12 @@
 
 namespace tav {
 
+// The size of the `size` bytes at `text` without their trailing blanks.
+inline std::size_t TrimmedSize(const char* text, std::size_t size) {
+  while (size > 0 && text[size - 1] == ' ') --size;
+  return size;
+}
+
 // A range [begin, end) of a LineText's buffer.
 struct TextSpan {
   std::size_t begin = 0;
@@ -107,8 +113,7 @@ class LineText {
     indent_ += indent;
   }
   void RemoveTrailingSpaces() {
-    const char* data = Data();
-    while (span_.end > span_.begin && data[span_.end - 1] == ' ') --span_.end;
+    span_.end = span_.begin + TrimmedSize(Data() + span_.begin, span_.end - span_.begin);
     if (span_.end == span_.begin) indent_ = 0;
   }
   void Clear() {

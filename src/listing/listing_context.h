@@ -14,17 +14,18 @@
 
 namespace tav {
 
-// Membership of every byte in the break and indentation sets, looked up once per byte.
+// Membership of every byte in the split's sets, one table made from the settings' sets,
+// looked up once per byte.
 class CharClasses {
  public:
   explicit CharClasses(const ListingSettings& settings);
-  bool BreakAfter(char c) const { return flags_[Index(c)] & kAfter; }
   // The break falls after `c` (a space or a break-after character), not before it: one
   // lookup, where `c == ' ' || BreakAfter(c)` would be a branch on the text.
-  bool CutsAfter(char c) const { return flags_[Index(c)] & (kSpace | kAfter); }
-  bool Indentation(char c) const { return flags_[Index(c)] & kIndent; }
+  bool CutsAfter(char c) const { return looks_[Index(c)] & kLookCutsAfter; }
+  // `c` belongs to an indentation run (ListingSettings::IndentChars).
+  bool Indentation(char c) const { return looks_[Index(c)] & kLookIndentation; }
   // A break may fall at `c`: a space, a break-after or a break-before character.
-  bool Breaks(char c) const { return flags_[Index(c)] & (kSpace | kAfter | kBefore); }
+  bool Breaks(char c) const { return looks_[Index(c)] & kLookBreaks; }
   // The split's one lookup of `c`, a byte of bits: kLookBreaks (Breaks), kLookCutsAfter
   // (CutsAfter), kLookIndentation (Indentation). Lookups of several bytes make one word of
   // a byte each, whose bits a count of zeros finds with no branch at each byte.
@@ -32,9 +33,7 @@ class CharClasses {
   std::uint8_t SearchLook(char c) const { return looks_[Index(c)]; }
 
  private:
-  enum : std::uint8_t { kAfter = 1, kBefore = 2, kIndent = 4, kSpace = 8 };
   static std::size_t Index(char c) { return static_cast<unsigned char>(c); }
-  std::array<std::uint8_t, 256> flags_{};
   std::array<std::uint8_t, 256> looks_{};
 };
 

@@ -7,6 +7,7 @@
 #include "listing/line_processing.h"
 #include "listing/listing_context.h"
 #include "listing/numeric_field.h"
+#include "listing/segment_writer.h"
 #include "listing/source_reader.h"
 #include "listing/text_encoding.h"
 #include "listing/usual_lines.h"
@@ -16,15 +17,11 @@
 namespace tav {
 namespace {
 
-// An empty line is listed as one blank; the rest is room to read past it.
-constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
-constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
-
 // Makes the line just read the current text, trailing blanks removed, with what the
 // reader saw in it; the text refers to the reader's line, which stays put until the next
 // read.
 [[gnu::always_inline]] inline void TakeLine(ListingContext& context, const SourceReader& reader) {
-  LineText& text = context.state.currentText;
+  LineText& text = context.state.line.currentText;
   text.Refer(reader.Line(), reader.ReadableEnd());
   text.RemoveTrailingSpaces();
   context.textHints = reader.Hints();
@@ -43,11 +40,11 @@ std::string HeaderText(std::string_view fileName, const LocalTime& now) {
 void RunListing(std::string_view fileName, std::string_view openName,
                 const ListingSettings& settings, ListingState& state, ListingServices& services) {
   const LocalTime now = services.clock.Now();
-  state.headerText = HeaderText(fileName, now);
-  services.console.WriteLine(state.headerText);
+  state.header.text = HeaderText(fileName, now);
+  services.console.WriteLine(state.header.text);
 
   std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
-  state.fileStamp = input->ReadFileStamp();
+  state.header.fileStamp = input->ReadFileStamp();
   std::unique_ptr<OutputChannel> output =
       services.devices.OpenChannel(settings.outputDevice, settings.DeviceWidth(), fileName, *input);
 
@@ -57,15 +54,15 @@ void RunListing(std::string_view fileName, std::string_view openName,
   constexpr std::size_t kPageWord = 10;  // "Page nnn  "
   const int lineWidth = settings.DeviceWidth();
   const std::size_t headerWidth =
-      static_cast<std::size_t>(settings.leftMargin) + kPageWord + state.headerText.size();
+      static_cast<std::size_t>(settings.leftMargin) + kPageWord + state.header.text.size();
   output->SetPageShape(PageShape{std::max(lineWidth, static_cast<int>(headerWidth)),
                                  settings.pageLength + kHeaderRows, now});
   // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the
   // file name in its page headers.
-  if (state.headerText.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();
+  if (state.header.text.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();
   ListingContext context(settings, state, *output, services.console);
   SourceReader reader(*input);
-  LineText& text = state.currentText;
+  LineText& text = state.line.currentText;
   if (!reader.ReadLine()) {
     throw Failure("Input past end of file", Operation::kReadInput);
   }
@@ -79,7 +76,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
     context.utf8NameSize = fileName.size();
   }
   while (!reader.AtEnd()) {
-    ++state.lineNumber;
+    ++state.numbering.lineNumber;
     TakeLine(context, reader);
     if (text.Empty()) text.Refer(kBlankLine, std::end(kBlankLineBytes));
     PrintSourceLine(context);
@@ -91,8 +88,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
   // the line before it is on, whatever break that line requested.
   TakeLine(context, reader);
   if (!text.Empty()) {
-    state.pageBreak = PageBreakState::kNone;
-    ++state.lineNumber;
+    state.page.pageBreak = PageBreakState::kNone;
+    ++state.numbering.lineNumber;
     PrintSourceLine(context);
   }
 

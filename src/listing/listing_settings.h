@@ -43,24 +43,43 @@ struct ListingSettings {
 // Replaces both break sets with the C sets.
 void SelectCLanguage(ListingSettings& settings);
 
-enum class PageBreakState { kNone = 0, kRequested = 1, kDeferred = 2 };
+// A form feed requests a new page for the line after the text that held it.
+enum class PageBreakState { kNone = 0, kRequested = 1 };
 
-// Counters are 64-bit: line and page numbers keep counting past 32,767.
+// Every line is listed at this level: the head shows it, and nothing changes it.
+inline constexpr std::int64_t kLevelNumber = 0;
+
+// The running state of one listing, in its parts. Counters are 64-bit: line and page
+// numbers keep counting past 32,767.
 struct ListingState {
-  std::int64_t lineNumber = 0;
-  std::int64_t pageNumber = 0;
-  std::int64_t linesOnPage = 9999;
-  std::int64_t lastNumberedLine = 0;
-  std::int64_t levelNumber = 0;
-  PageBreakState pageBreak = PageBreakState::kNone;
-  // `currentText` and `pendingText` are spans of one buffer, so that neither a split
-  // nor a form feed copies the rest of a line.
-  LineText currentText;
-  TextSpan pendingText;
-  bool hasPending = false;
-  bool moreToPrint = false;
-  std::string headerText;
-  FileStamp fileStamp;
+  // Where the listing stands in its pages.
+  struct Page {
+    std::int64_t number = 0;  // of the page being filled; 0 before the first
+    std::int64_t linesOnPage = 9999;
+    PageBreakState pageBreak = PageBreakState::kNone;
+  };
+  // The numbering of the source lines.
+  struct Numbering {
+    std::int64_t lineNumber = 0;
+    std::int64_t lastNumberedLine = 0;  // whose head was written with its number
+  };
+  // The source line being printed. `currentText` and `pendingText` are spans of one
+  // buffer, so that neither a split nor a form feed copies the rest of a line.
+  struct Line {
+    LineText currentText;
+    TextSpan pendingText;  // after a form feed, for the next page
+    bool hasPending = false;
+  };
+  // What the page headers show.
+  struct Header {
+    std::string text;
+    FileStamp fileStamp;
+  };
+
+  Page page;
+  Numbering numbering;
+  Line line;
+  Header header;
 };
 
 }  // namespace tav

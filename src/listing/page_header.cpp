@@ -10,10 +10,10 @@ void PrintPageHeader(ListingContext& context) {
   const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
   OutputChannel& out = context.output;
-  state.pageBreak = PageBreakState::kNone;
+  state.page.pageBreak = PageBreakState::kNone;
   if (out.IsScreen()) context.console.PauseScreen();
-  ++state.pageNumber;
-  if (state.pageNumber > 1) {
+  ++state.page.number;
+  if (state.page.number > 1) {
     out.Write("\f");
     out.EndLine();
   }
@@ -21,31 +21,31 @@ void PrintPageHeader(ListingContext& context) {
   // Put together first: GCC 12 takes inline copies straight out of a NumberText for
   // reads past its end (a false -Warray-bounds). Short, so kept off the heap.
   std::string page = "Page ";
-  page += RightAligned(state.pageNumber, 3).View();
+  page += RightAligned(state.page.number, 3).View();
   page += "  ";
   out.Write(page);
   if (context.utf8NameSize > 0) [[unlikely]] {
-    const std::string_view header = state.headerText;
+    const std::string_view header = state.header.text;
     out.WriteUtf8Name(header.substr(0, context.utf8NameSize));
     out.Write(header.substr(context.utf8NameSize));
   } else {
-    out.Write(state.headerText);
+    out.Write(state.header.text);
   }
   out.EndLine();
   out.EndLine();
-  state.linesOnPage = 3;
-  if (state.pageNumber == 1) PrintStampBlock(context);
+  state.page.linesOnPage = 3;
+  if (state.page.number == 1) PrintStampBlock(context);
 }
 
 void PrintStampBlock(ListingContext& context) {
-  const FileStamp& stamp = context.state.fileStamp;
+  const FileStamp& stamp = context.state.header.fileStamp;
   OutputChannel& out = context.output;
   if (context.settings.leftMargin > 0) out.WriteBlanks(context.settings.leftMargin);
   out.Write("File Date & Time = " + DateAndTime(stamp.month, stamp.day, stamp.year, ", ",
                                                 stamp.hour, stamp.minute, 2 * stamp.twoSeconds));
   out.EndLine();
   out.EndLine();
-  context.state.linesOnPage += 2;
+  context.state.page.linesOnPage += 2;
 }
 
 }  // namespace tav

@@ -88,8 +88,11 @@ bool SourceReader::Fill() {
     // a shorter one. A pipe or a terminal gives what it holds at the first read: waiting
     // for 64 KiB there would stop a slow stream's lines from being listed as they come.
     sampled_ = true;
-    sampleKind_ = ClassifySample(std::string_view(buffer_.get(), size_));
+    const std::string_view sample(buffer_.get(), size_);
+    sampleKind_ = ClassifySample(sample);
     utf8_ = sampleKind_ == SampleKind::kUtf8;
+    // A UTF-8 file's byte-order mark is no text of it.
+    if (utf8_ && sample.starts_with(kUtf8ByteOrderMark)) position_ = kUtf8ByteOrderMark.size();
   }
   if (size_ == 0) {
     words_ = 0;
@@ -144,7 +147,7 @@ void SourceReader::Keep() {
   if (count == 0) return;
   // The line leaves the block the quick look marked: its tabs go the general way.
   seen_.tabsMarked = false;
-  CheckLineLength(kept_.size() + count);
+  CheckLineLength(kept_.size() + count + nulsDropped_);
   kept_.reserve(kept_.size() + count + kTextRoom);
   kept_.append(buffer_.get() + lineStart_, count);
   lineStart_ = lineEnd_;
@@ -156,12 +159,13 @@ bool SourceReader::FinishLine(std::size_t end) {
   seen_.leadingTabs = 0;
   seen_.tabsMarked = false;
   lineEnd_ = end;
-  if (!kept_.empty() || lineEnd_ - lineStart_ > kLongestLine) Keep();
+  if (!kept_.empty() || lineEnd_ - lineStart_ + nulsDropped_ > kLongestLine) Keep();
   return true;
 }
 
 bool SourceReader::ReadLineByRules() {
   lineStart_ = lineEnd_ = position_;
+  nulsDropped_ = 0;
   if (AtEnd()) return false;
   lineStart_ = lineEnd_ = position_;
   for (;;) {
@@ -175,9 +179,12 @@ bool SourceReader::ReadLineByRules() {
     ++position_;
     switch (buffer_[at]) {
       case kNul:
-        // Dropped: the line so far is kept, and goes on after the NUL.
+        // Dropped: the line so far is kept, and goes on after the NUL. It counts toward
+        // the line's length all the same, or an endless run of NULs (/dev/zero) would
+        // keep the program reading for ever with nothing listed.
         lineEnd_ = at;
         Keep();
+        CheckLineLength(kept_.size() + ++nulsDropped_);
         lineStart_ = lineEnd_ = position_;
         break;
       case kCtrlZ:

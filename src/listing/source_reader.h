@@ -18,7 +18,8 @@ namespace tav {
 // Reads lines in large blocks. Every LF ends a line, and a CR right before it belongs to
 // that line end (so files that mix CR LF and LF read right). A CR with no LF after it ends a
 // line only when the file's first line end is such a lone CR; in any other file it is an
-// ordinary character. NUL bytes are dropped; Ctrl-Z ends the file.
+// ordinary character. NUL bytes are dropped (but count toward a line's length); Ctrl-Z
+// ends the file.
 class SourceReader {
  public:
   static constexpr std::size_t kLongestLine = 32766;
@@ -79,7 +80,8 @@ class SourceReader {
   // What was seen of tabs and other control bytes in the line read last, on the way.
   const LineHints& Hints() const { return seen_; }
 
-  // The lean loop's side of the reader (ListUsualLines): hands `take(line, size, tabs, tabMask)`
+  // The lean loop's side of the reader (ListUsualLines, whose header states the whole
+  // admission): hands `take(line, size, tabs, tabMask)`
   // each usual line that follows, in place in the block with kTextRoom readable after it,
   // and stops before the first line that is not usual or that `take` refuses by returning
   // false; the reader goes on from there as usual. A usual line lies whole in the block,
@@ -131,20 +133,17 @@ class SourceReader {
         at = v * kWordBits + static_cast<std::size_t>(std::countr_zero(later));
         if (at - from > kLongestLine) break;
       }
+      // An LF ends the line (as LineEndAfter says, asked first as the most usual end); any
+      // other byte as LineEndAfter decides, with the byte after it in the block.
       std::size_t next = at + 1;
-      if (block[at] != '\n') {
+      if (block[at] != '\n') [[unlikely]] {
         if (block[at] != '\r' || next >= size) break;
-        if (block[next] == '\n') {
-          ++next;
-        } else if (!loneCarriageReturn) {
-          break;
-        }
+        next = LineEndAfter(block, at, loneCarriageReturn);
+        if (next == 0) break;
       }
       // The file's last line, and the one before a Ctrl-Z, go the usual way.
       if (next >= size || block[next] == kCtrlZ) break;
-      // Tabs only at the start: a run of ones from bit 0.
-      std::size_t tabsSeen = kTabsInside;
-      if (!laterTabs && (tabs & (tabs + 1)) == 0) tabsSeen = std::countr_one(tabs);
+      const std::size_t tabsSeen = LeadingTabRun(tabs, laterTabs, kTabsInside);
       // A line within the first look has all its tabs in `tabs`: bit i for byte i.
       const std::uint64_t tabMask = ends != 0 ? tabs : 0;
       if (!take(block + from, at - from, tabsSeen, tabMask)) break;
@@ -227,10 +226,7 @@ class SourceReader {
       }
       if ((firstTabs | laterTabs) != 0) {
         seen_.mayHoldTabs = true;
-        // Tabs only right at `from`: a run of ones from bit 0 of the first word.
-        const bool onlyLeading = firstLook && laterTabs == 0 && (firstTabs & (firstTabs + 1)) == 0;
-        seen_.leadingTabs =
-            onlyLeading ? static_cast<std::size_t>(std::countr_zero(firstTabs + 1)) : 0;
+        seen_.leadingTabs = firstLook ? LeadingTabRun(firstTabs, laterTabs != 0, 0) : 0;
         // Relative to `from`, as far as 64 bytes reach (those of the second word shifted
         // in after the first word's).
         seen_.tabMask = firstTabs | (offset != 0 ? laterTabs << (kWordBits - offset) : 0);
@@ -242,13 +238,24 @@ class SourceReader {
   }
 
   // Where the next line begins when the byte at `at` (with the one after it, which must
-  // be in the block) begins a line end; 0 when it does not.
-  std::size_t NextLineAfter(std::size_t at) const {
-    const char c = buffer_[at];
+  // be in the block) begins a line end; 0 when it does not. An LF ends a line, with a CR
+  // before it; a lone CR only in a file whose first line end was one.
+  static std::size_t LineEndAfter(const char* block, std::size_t at, bool loneCarriageReturn) {
+    const char c = block[at];
     if (c == '\n') return at + 1;
     if (c != '\r') return 0;
-    if (buffer_[at + 1] == '\n') return at + 2;
-    return lineEnds_ == LineEnds::kLoneCarriageReturnToo ? at + 1 : 0;
+    if (block[at + 1] == '\n') return at + 2;
+    return loneCarriageReturn ? at + 1 : 0;
+  }
+  std::size_t NextLineAfter(std::size_t at) const {
+    return LineEndAfter(buffer_.get(), at, lineEnds_ == LineEnds::kLoneCarriageReturnToo);
+  }
+  // The tabs a line begins with, from the marks of its first bytes (bit i for byte i) and
+  // whether any tab follows them later: their count when they are its only tabs, a run of
+  // ones from bit 0, and `otherwise` when not.
+  static std::size_t LeadingTabRun(std::uint64_t tabs, bool laterTabs, std::size_t otherwise) {
+    if (laterTabs || (tabs & (tabs + 1)) != 0) return otherwise;
+    return static_cast<std::size_t>(std::countr_one(tabs));
   }
   int PeekRaw();  // the next byte, or -1 at the end of the file
   void Keep();    // moves the line's piece of the block to `kept_`
@@ -264,6 +271,7 @@ class SourceReader {
   // The line is `kept_` followed by [lineStart_, lineEnd_) of the block; a line that
   // crosses a block end or holds a NUL is put together in `kept_`.
   std::string kept_;
+  std::size_t nulsDropped_ = 0;  // the NULs of the line being read, dropped from it
   std::size_t lineStart_ = 0;
   std::size_t lineEnd_ = 0;
   bool fileEnded_ = false;

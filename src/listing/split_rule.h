@@ -29,6 +29,12 @@ struct SplitResult {
   SplitText next;
 };
 
+// Whether a text of `length` columns goes on a listing line whole: it leaves the line's
+// last column free. A longer one is split.
+inline bool FitsWhole(std::int64_t length, std::int64_t availableWidth) {
+  return length < availableWidth;
+}
+
 namespace split_rule {
 
 // Drops the first `count` characters, blanks first.
@@ -68,34 +74,60 @@ inline std::int64_t RunEnd(const SplitText& text, const CharClasses& classes,
   return indent + 1 + std::min(i, limit);
 }
 
+// How far the characters of a text that end by a column reach, as a measure tells it:
+// `position` is that of the last of them (positions count the leading blanks, then the
+// bytes of the rest, from 1), and `fits` says that the whole text takes fewer columns than
+// the room, so that it goes on the line whole.
+struct SplitReach {
+  std::int64_t position = 0;
+  bool fits = false;
+};
+
+// The measure of a text of single bytes: a byte is a column.
+struct ByteMeasure {
+  SplitReach Reach(const SplitText& text, std::int64_t width) const {
+    return {width, FitsWhole(static_cast<std::int64_t>(text.Length()), width)};
+  }
+  // The run's end as the measure keeps it: every byte is a character of its own.
+  std::int64_t RunEnd(const SplitText&, std::int64_t runEnd) const { return runEnd; }
+  // The cut after position `n`, moved past what must stay with the character before it.
+  std::int64_t PastMarks(const SplitText&, std::int64_t n) const { return n; }
+};
+
 }  // namespace split_rule
 
-// The split of `whole` at the break chosen at or before `availableWidth`: the one rule,
-// for SplitSegment and for the lean loop.
+// The split of `whole` at the break chosen at or before the available width, in the
+// columns of `measure` (bytes, or the display columns of a UTF-8 text): the one rule, for
+// the whole path (CutText) in bytes and in columns, and for the lean loop. Break and indentation
+// characters are ASCII, a column each under every measure, so the run, the search and the side of
+// the cut look at bytes; the measure says only how far the room reaches and what stays with a
+// character.
+template <class Measure = split_rule::ByteMeasure>
 inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& classes,
                                 std::int64_t availableWidth, std::int64_t lineWidth,
-                                bool autoIndent) {
+                                bool autoIndent, const Measure& measure = Measure{}) {
   SplitText text = whole;
   std::int64_t length = 0;
   std::int64_t runEnd = 1;
   for (;;) {
     length = static_cast<std::int64_t>(text.Length());
-    runEnd = autoIndent ? split_rule::RunEnd(text, classes, lineWidth) : 1;
+    runEnd = autoIndent ? measure.RunEnd(text, split_rule::RunEnd(text, classes, lineWidth)) : 1;
     // A run that leaves no room for text is dropped, delimiters and all.
     if (availableWidth > runEnd || runEnd == 1) break;
     split_rule::DropFront(text, static_cast<std::size_t>(runEnd - 1));
   }
+  const split_rule::SplitReach reach = measure.Reach(text, availableWidth);
 
-  // Backward from the available width; a position past the end counts as a space. The
-  // leading blanks are positions 1 to `indent`, the rest of the text follows them.
+  // Backward from the reach; a position past the end counts as a space. The leading blanks
+  // are positions 1 to `indent`, the rest of the text follows them.
   std::int64_t cutPosition = 0;
   const std::int64_t indent = static_cast<std::int64_t>(text.indent);
-  if (availableWidth > length) {
-    cutPosition = availableWidth;
+  if (reach.fits) [[unlikely]] {
+    cutPosition = length;
   } else {
     // Over the rest of the text first: position k is rest[k - indent - 1] there.
     const std::int64_t lowest = std::max(runEnd, indent + 1);
-    std::int64_t k = availableWidth;
+    std::int64_t k = reach.position;
     const char* rest = text.rest;
     auto at = [&](std::int64_t position) { return rest[position - indent - 1]; };
     // Eight positions at a time while all lie above the bound: a break is seldom further
@@ -122,25 +154,25 @@ inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& class
       while (k >= lowest && !classes.Breaks(at(k))) --k;
       cutsAfter = k >= lowest && classes.CutsAfter(at(k));
     }
+    // A cut before the text's first character is none: the text is cut at the reach.
     if (k >= lowest) cutPosition = k - (cutsAfter ? 0 : 1);
     // Then a blank of the leading blanks, if the run leaves one.
     if (k < lowest && k >= runEnd) cutPosition = k;
   }
-  std::int64_t n = cutPosition > 0 ? cutPosition : availableWidth;
+  std::int64_t n = cutPosition > 0 ? cutPosition : reach.position;
   if (n < runEnd) n = runEnd;
+  n = measure.PastMarks(text, n);
 
   SplitResult result;
   result.text = text;
   const std::size_t count = static_cast<std::size_t>(std::min(n, length));
   result.blanks = std::min(count, text.indent);
   result.count = count - result.blanks;
-  if (length > n) {
+  if (length > n) [[likely]] {
     result.next = text;
     split_rule::DropFront(result.next, static_cast<std::size_t>(n));
     result.next.indent += static_cast<std::size_t>(runEnd - 1);
-    while (result.next.size > 0 && result.next.rest[result.next.size - 1] == ' ') {
-      --result.next.size;
-    }
+    result.next.size = TrimmedSize(result.next.rest, result.next.size);
     if (result.next.size == 0) result.next.indent = 0;
   } else {
     result.next.rest = text.rest + text.size;

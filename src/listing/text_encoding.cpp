@@ -1,6 +1,7 @@
 #include "listing/text_encoding.h"
 
 #include "text/ascii_scan.h"
+#include "text/control_bytes.h"
 #include "text/utf8_text.h"
 
 namespace tav {
@@ -14,20 +15,29 @@ bool IsUtf8Name(std::string_view name) {
 }
 
 SampleKind ClassifySample(std::string_view sample) {
-  bool multiByte = false;
+  // Only the text counts: what follows a Ctrl-Z is never read.
+  sample = sample.substr(0, sample.find(kCtrlZ));
+  std::size_t sequences = 0;  // valid multi-byte sequences
+  std::size_t strays = 0;     // bytes of 128 or more outside one
   std::size_t at = 0;
   const std::size_t size = sample.size();
   while (at < size) {
     at += AsciiLength(sample.substr(at));
     if (at == size) break;
     const Utf8Char c = DecodeUtf8(sample, at);
-    if (!c.Valid()) {
-      return IsCutUtf8Sequence(sample.substr(at)) ? SampleKind::kUtf8 : SampleKind::kSingleBytes;
+    if (c.Valid()) {
+      ++sequences;
+      at += c.length;
+    } else if (IsCutUtf8Sequence(sample.substr(at))) {
+      ++sequences;
+      break;
+    } else {
+      ++strays;
+      ++at;
     }
-    multiByte = true;
-    at += c.length;
   }
-  return multiByte ? SampleKind::kUtf8 : SampleKind::kAscii;
+  if (sequences == 0 && strays == 0) return SampleKind::kAscii;
+  return sequences > strays ? SampleKind::kUtf8 : SampleKind::kSingleBytes;
 }
 
 }  // namespace tav

@@ -5,42 +5,13 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "listing/line_fitting.h"
 #include "listing/line_processing.h"
 #include "listing/page_header.h"
+#include "listing/segment_writer.h"
 #include "text/ascii_scan.h"
 
 namespace tav {
-namespace {
-
-// An empty line is listed as one blank; the rest is room to read past it.
-constexpr char kBlankLineBytes[1 + kTextRoom] = {' '};
-constexpr std::string_view kBlankLine(kBlankLineBytes, 1);
-
-// The blanks `text` begins with; it holds a byte that is not a blank, and 16 bytes can be
-// read past it. Sixteen bytes at a time, one compare and a count of trailing ones: no
-// branch at each blank (C indentation by blanks is seldom deeper than 16).
-std::size_t LeadingBlanks(const char* text) {
-  std::size_t count = 0;
-#if defined(__SSE2__)
-  for (;;) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + count));
-    const unsigned blanks =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-    if (blanks != 0xFFFF) return count + static_cast<std::size_t>(std::countr_one(blanks));
-    count += 16;
-  }
-#else
-  while (text[count] == ' ') ++count;
-  return count;
-#endif
-}
-
-}  // namespace
 
 void ListUsualLines(ListingContext& context, SourceReader& reader) {
   const ListingSettings& settings = context.settings;
@@ -48,23 +19,23 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   OutputChannel& output = context.output;
   // A page, a form feed or the progress count waiting, or a channel that lends no buffer
   // (the screen): the whole path takes the next line.
-  if (state.pageBreak != PageBreakState::kNone || state.hasPending || state.pageNumber == 0 ||
-      context.showProgress || output.LentNext() == output.LentLimit()) {
+  if (state.page.pageBreak != PageBreakState::kNone || state.line.hasPending ||
+      state.page.number == 0 || context.showProgress || output.LentNext() == output.LentLimit()) {
     return;
   }
   // Locals for everything the loop changes: the writes into the output buffer go through
   // char pointers, which would make the compiler reload any field from memory after each.
   char* to = output.LentNext();
   char* const limit = output.LentLimit();  // the channel lends one buffer for the listing
-  std::int64_t lineNumber = state.lineNumber;
-  std::int64_t linesOnPage = state.linesOnPage;
+  std::int64_t lineNumber = state.numbering.lineNumber;
+  std::int64_t linesOnPage = state.page.linesOnPage;
   const std::int64_t pageLength = settings.pageLength;
-  const std::int64_t levelNumber = state.levelNumber;
   const std::int64_t availableWidth = context.availableWidth;
   const std::size_t tabWidth = static_cast<std::size_t>(settings.tabWidth);
   const bool numbered = settings.showNumbers;
   const bool utf8 = context.utf8;
   LineHead& lineHead = context.lineHead;
+  const std::string_view continued = lineHead.Continued();
 
   const CharClasses& classes = context.classes;
   const std::int64_t lineWidth = settings.lineWidth;
@@ -83,21 +54,21 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   };
   // The line counted on the page, after the page header when one is due.
   auto countOnPage = [&] {
-    if (linesOnPage < pageLength) [[likely]] {
+    if (PageHasRoom(linesOnPage, pageLength)) [[likely]] {
       ++linesOnPage;
     } else {
       // Out of line, through the channel's own cursor.
       output.ReturnLent(to);
-      state.linesOnPage = linesOnPage;
+      state.page.linesOnPage = linesOnPage;
       PrintPageHeader(context);
       to = output.LentNext();
-      linesOnPage = state.linesOnPage;
+      linesOnPage = state.page.linesOnPage;
     }
   };
 
   reader.TakeUsualLines([&](const char* line, std::size_t size, std::size_t leadingTabs,
                             std::uint64_t tabMask) {
-    while (size > 0 && line[size - 1] == ' ') --size;
+    size = TrimmedSize(line, size);
     SplitText text{0, line, size};
     if (size == 0) {
       text = {0, kBlankLine.data(), kBlankLine.size()};  // an empty line is one blank
@@ -113,38 +84,20 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
       // way: the split counts blanks of the count and of the text alike). A line of tabs
       // only goes the whole way.
       if (leadingTabs >= size) return false;
-      text.indent = leadingTabs * tabWidth;
-      text.rest += leadingTabs;
-      text.size -= leadingTabs;
-      const std::size_t blanks = LeadingBlanks(text.rest);
-      text.indent += blanks;
-      text.rest += blanks;
-      text.size -= blanks;
+      text = AfterLeadingTabs(line, size, leadingTabs, tabWidth);
     }
     // A UTF-8 line to be split that is not ASCII counts columns, not bytes: the whole way.
     // (One that fits by its bytes fits by its columns, and ASCII splits as bytes.)
-    if (utf8 && static_cast<std::int64_t>(text.Length()) >= availableWidth &&
+    if (utf8 && !FitsWhole(static_cast<std::int64_t>(text.Length()), availableWidth) &&
         !IsAscii(std::string_view(line, size))) [[unlikely]] {
       return false;
     }
     ++lineNumber;
     // The first listing line has the number head, a long line's others the continuation.
-    const std::string_view firstHead =
-        numbered ? lineHead.Numbered(lineNumber, levelNumber) : lineHead.Continued();
-    for (std::string_view head = firstHead;; head = lineHead.Continued()) {
-      countOnPage();
-      bool done = true;
-      if (static_cast<std::int64_t>(text.Length()) < availableWidth) [[likely]] {
-        put(head, text.indent, std::string_view(text.rest, text.size));
-      } else {
-        const SplitResult split =
-            SplitAtBreak(text, classes, availableWidth, lineWidth, autoIndent);
-        put(head, split.blanks, std::string_view(split.text.rest, split.count));
-        text = split.next;
-        done = text.Length() == 0;
-      }
-      if (done) break;
-    }
+    WriteSegments(text, numbered ? lineHead.Numbered(lineNumber, kLevelNumber) : continued,
+                  continued, availableWidth, countOnPage, put, [&](const SplitText& whole) {
+                    return SplitAtBreak(whole, classes, availableWidth, lineWidth, autoIndent);
+                  });
     // Counted up once the head is copied, ready for the next line; after the line's last
     // segment, so that no branch asks which segment is the first (the continuation head
     // is a head of its own).
@@ -153,9 +106,10 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   });
 
   output.ReturnLent(to);
-  if (numbered && lineNumber != state.lineNumber) state.lastNumberedLine = lineNumber;
-  state.lineNumber = lineNumber;
-  state.linesOnPage = linesOnPage;
+  if (numbered && lineNumber != state.numbering.lineNumber)
+    state.numbering.lastNumberedLine = lineNumber;
+  state.numbering.lineNumber = lineNumber;
+  state.page.linesOnPage = linesOnPage;
 }
 
 }  // namespace tav

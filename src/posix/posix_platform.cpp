@@ -164,6 +164,7 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenPdfChannel(
           // Cut back to where the document began; nothing more can be done when that fails.
           if (start >= 0) (void)!ftruncate(fd, start);
         });
+    if (printerIsStandardOutput_) pdf_->EndWithReader();
     pdfListings_ = 0;
   }
   ++pdfListings_;

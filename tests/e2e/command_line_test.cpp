@@ -182,13 +182,14 @@ TEST(CommandLineTest, OptionWordsInEveryForm) {
 TEST(CommandLineTest, HelpVersionAndUnknownWords) {
   TempDir dir;
   dir.Write("x.bas", "10 END\r\n");
-  // --help: the lines of the help screen that /h shows, without banner and pause.
+  // --help: the usage text, the same wherever the word stands; /h: the DOS help screen.
   ProgramRun key;
   key.input = "k";
   Printed screenHelp = Print(dir, {"/h"}, key);
-  std::string expected = screenHelp.result.output.substr(std::string(kBanner).size());
-  expected = std::regex_replace(expected, std::regex("Press any key to continue . . .\r\n"), "");
-  expected = std::regex_replace(expected, std::regex("\r\n"), "\n");
+  EXPECT_EQ(screenHelp.result.output.rfind(
+                std::string(kBanner) + "-----------------------HELP TAV Source Lister", 0),
+            0u);
+  const std::string expected = Print(dir, {"--help"}).result.output;
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"--help"}, {"x.bas", "/p", "--help"}, {"-x", "--help", "-p"}}) {
     Printed help = Print(dir, words);
@@ -197,7 +198,7 @@ TEST(CommandLineTest, HelpVersionAndUnknownWords) {
     EXPECT_EQ(help.result.errors, "");
     EXPECT_EQ(help.printer, "");
   }
-  EXPECT_EQ(expected.rfind("-----------------------HELP TAV Source Lister", 0), 0u);
+  EXPECT_EQ(expected.rfind("Usage: tav_lst [FILE...] [OPTION...]\n", 0), 0u);
 
   Printed version = Print(dir, {"--version", "x.bas", "/p"});
   EXPECT_EQ(version.result.exitCode, 0);

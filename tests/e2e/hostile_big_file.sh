@@ -1,20 +1,30 @@
 #!/usr/bin/env bash
-# A 1 GiB input is listed in bounded memory: 9 MiB of program lines, then a sparse run of
-# NUL bytes (dropped by the reader) with a line every 64 MiB.
+# A 1 GiB input is listed in bounded memory: 9 MiB of program lines, then lines of 32,000
+# NUL bytes each (dropped by the reader, but counted toward the line's length), with a
+# program line every 64 MiB.
 # Time limit: 300 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
-skip_unless /usr/bin/time
+skip_unless /usr/bin/time python3
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 
 big=$T/big.bas
 lines=240000
 yes '10 PRINT "HELLO", A$; B$: GOTO 10' | head -n "$lines" >"$big" || true
-truncate -s 1G "$big"
-for i in $(seq 1 15); do
-  printf '\n%d REM BLOCK %d\n' $((i * 100)) "$i" |
-    dd of="$big" bs=1M seek=$((i * 64)) conv=notrunc status=none
-done
+python3 - "$big" <<'PY'
+import sys
+nul_line = b"\0" * 32000 + b"\n"
+with open(sys.argv[1], "r+b") as f:
+    f.seek(0, 2)
+    block = 1
+    mib = 1 << 20
+    while f.tell() < (1 << 30):
+        if f.tell() >= block * 64 * mib:
+            f.write(b"%d REM BLOCK %d\n" % (block * 100, block))
+            block += 1
+        f.write(nul_line * 32)
+    f.truncate(1 << 30)
+PY
 [ "$(stat -c %s "$big")" -eq $((1 << 30)) ] || fail "the input is not 1 GiB"
 
 # Bounded by the longest line: a few MiB; a sanitizer build carries its own shadow memory.

@@ -139,7 +139,13 @@ lst stdout TAV_LST_FORMAT=pdf TAV_LST_PRN=- pages.bas /P
 [ "$(head -c 5 stdout.out)" = "%PDF-" ] || fail "stdout: standard output holds no PDF"
 [ "$(pages_of stdout.out)" = "$(formfeeds a4.prn)" ] || fail "stdout: sheets $(pages_of stdout.out)"
 grep -q "Print of file PAGES.BAS is complete." stdout.err || fail "stdout: the console is not on standard error"
-lst piped TAV_LST_FORMAT=PDF TAV_LST_PRN=- pages.bas /P
+# A reader that goes away ends the run as it ends a filter: 141, no report.
+for i in $(seq 1 40); do cat pages.bas; done >many.bas
+rc=0
+env "${FIXED_CLOCK[@]}" TAV_LST_FORMAT=PDF TAV_LST_PRN=- timeout 60 "$TAV_LST" many.bas /P </dev/null \
+  2>piped.err | head -c 100 >/dev/null || rc=${PIPESTATUS[0]}
+[ "$rc" -eq 141 ] || fail "piped: exit $rc, expected 141"
+! grep -q "in module TAV_LST1" piped.err || fail "piped: a failure report: $(tail -n 1 piped.err)"
 lst raw TAV_LST_FORMAT=raw TAV_LST_PRN=raw.pdf pages.bas /P
 [ "$rc" -eq 0 ] || fail "raw: exit $rc"
 cmp -s a4.prn raw.pdf || fail "raw: TAV_LST_FORMAT=raw onto a .pdf name did not write the printer's bytes"
@@ -162,6 +168,8 @@ if mkdir full && mount -t tmpfs -o size=16k tmpfs full 2>/dev/null; then
   lst tmpfs TAV_LST_PRN=full/listing.pdf pages.bas wide.c /P
   # (the document's end, its fonts, is what no longer fits)
   expect_failure tmpfs "Device fault" 21C0:0388
+  # (and it shows before the last listing is said to be complete)
+  ! grep -q "Print of file WIDE.C is complete." tmpfs.out || fail "tmpfs: the listing was said to be complete"
   [ ! -s full/listing.pdf ] || fail "tmpfs: a PDF of $(stat -c %s full/listing.pdf) bytes is left on the full disk"
   umount full
 else

@@ -109,6 +109,21 @@ if grep -q $'\e' "$T/dumb.out"; then fail "escape sequences on a dumb terminal: 
 screen | grep -qx '    1  0: 10 PRINT "HELLO"' || fail "dumb: listing line"
 screen | grep -qx 'Print of file SHORT.BAS is complete.' || fail "dumb: completion"
 
+echo "== TERM=dumb on 120 columns: lines as wide as the terminal"
+wide_text="10 REM $(printf 'abcdefghij%.0s' $(seq 10))"
+make_file wide.bas "$wide_text"
+PRELUDE="export TERM=dumb; sleep 0.3" start 120 40 -- wide.bas /w120
+tm pipe-pane -t app -o "cat >'$T/dumb-wide.out'"
+wait_for 'Press any key'
+key x
+wait_for 'abcdefghij$'
+key x
+expect_end 0
+# the 117 columns of the listing line go out as one line, not cut at column 80
+wait_until 5 grep -q complete "$T/dumb-wide.out" || true
+grep -q "^    1  0: $wide_text"$'\r' "$T/dumb-wide.out" ||
+  fail "dumb: the wide line is not one line: $(cat -v "$T/dumb-wide.out")"
+
 echo "== standard output redirected, the listing still on the terminal"
 REDIRECT=">'$T/console.out'" start 80 24 -- short.bas
 sleep 0.3

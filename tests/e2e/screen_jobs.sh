@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Ways out of and around a screen listing on a real terminal: Ctrl-C at a pause ends the
 # program as a break at the prompt does; Ctrl-Z and SIGTSTP stop it with the terminal as
-# it was found and SIGCONT brings the picture back; SIGTERM while the input blocks ends it
-# by the signal with the terminal restored; a terminal smaller than 80x24 (at the start,
+# it was found and SIGCONT brings the picture back; SIGTERM, SIGINT or SIGQUIT while the
+# input blocks ends it by the signal with the terminal restored; a terminal smaller than 80x24 (at the start,
 # or shrunk at a pause) gets every line, line by line, and the full picture returns at
 # the next page once it is large enough again.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
@@ -30,18 +30,22 @@ for size in "80 24" "120 40"; do
 
 done
 
-echo "== SIGTERM while the input blocks"
-mkfifo "$T/slow.bas"
-start 80 24 -- slow.bas
-exec 3>"$T/slow.bas"
-printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
-wait_for 'Press any key'
-key x
-sleep 0.3 # the program now waits in a read of the FIFO
-kill -TERM "$(program_pid)"
-expect_end 143
-exec 3>&-
-rm -f "$T/slow.bas"
+# SIGINT and SIGQUIT can only come from another program (the keys send none): they end the
+# program as SIGTERM does.
+for case in TERM:143 INT:130 QUIT:131; do
+  echo "== SIG${case%:*} while the input blocks"
+  mkfifo "$T/slow.bas"
+  start 80 24 -- slow.bas
+  exec 3>"$T/slow.bas"
+  printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
+  wait_for 'Press any key'
+  key x
+  sleep 0.3 # the program now waits in a read of the FIFO
+  kill -"${case%:*}" "$(program_pid)"
+  expect_end "${case#*:}"
+  exec 3>&-
+  rm -f "$T/slow.bas"
+done
 
 # A stop needs a shell with job control (the pane's own shell has none: its process group
 # is orphaned and the system discards stops). dash leaves the terminal's modes alone, so

@@ -57,6 +57,8 @@ page_lines() {
 expect_page() {
   local picture
   if [ "$1" = 1 ]; then picture=$(page1_lines | as_screen); else picture=$(page_lines "$1" | as_screen); fi
+  # the last pause still shows until the page is drawn: a generous wait for the picture
+  wait_until 10 picture_is "$({ printf '%s\n' "$picture"; printf '\n%.0s' $(seq "$PANE_ROWS"); } | head -n "$PANE_ROWS")" || true
   expect_screen "$2: page $1" "31 $(last_row "$picture") 1" <<<"$picture"
 }
 widest() { cat "$T"/page.* | awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }'; }
@@ -117,9 +119,9 @@ wait_for "^$PAUSE"
 # line, every line whole (the pane wraps the long ones itself).
 resize 100 30
 key x
-wait_until 10 shows "^$PAUSE" || fail "no pause after page 1"
-sleep 0.3
-diff <(history) <(page1_lines | sed -e 's/ *$//') >&2 || fail "100x30: page 1 is not shown line by line"
+page1_shown() { [ "$(history)" = "$(page1_lines | sed -e 's/ *$//')" ]; }
+wait_until 10 page1_shown ||
+  diff <(history) <(page1_lines | sed -e 's/ *$//') >&2 || fail "100x30: page 1 is not shown line by line"
 # Page 2 begins with a clear: the screen is 100x30 from there on. Until the picture at its
 # pause the pane is still smaller than the screen was, so the page goes line by line too;
 # then the picture returns: the last 30 rows of the page at 100 columns.

@@ -110,4 +110,60 @@ for reader in "head -n 3" "head -c 1" "true"; do
 done
 echo "readers that stop: tried"
 
+# --- Endless NULs ------------------------------------------------------------------------
+# NULs are dropped but count toward the line's 32,766 bytes: /dev/zero ends at once with the
+# failure, rather than keeping the program busy for ever with nothing listed.
+rc=0
+(cd "$T" && TAV_LST_PRN=$T/zero.prn timeout 20 env "${FIXED_CLOCK[@]}" "$TAV_LST" /dev/zero /p \
+  </dev/null >"$T/zero.out" 2>"$T/zero.err") || rc=$?
+[ "$rc" -eq 255 ] || fail "/dev/zero: exit $rc, expected 255"
+crlf '' '             TAV Source Lister - Extended Version 1.01' \
+  '  A paginating lister for BASIC and C sources, for POSIX terminals and printers' \
+  '' '/DEV/ZERO  12-22-1991 09:05:07' '' \
+  'Illegal function call in module TAV_LST1 at address 1F3A:0250' >"$T/zero.expected"
+expect_file "/dev/zero: the console" "$T/zero.expected" "$T/zero.out"
+[ ! -s "$T/zero.err" ] || fail "/dev/zero: standard error: $(cat "$T/zero.err")"
+[ ! -s "$T/zero.prn" ] || fail "/dev/zero: something was printed"
+echo "endless NULs: tried"
+
+# --- Which files are UTF-8 ---------------------------------------------------------------
+# The printer gets a file's bytes as they are; the encoding shows in how a line is split:
+# at /w20 /m0 ten "é" fit a listing line as ten columns of UTF-8, but not as twenty single
+# bytes.
+e10=$(printf '\xc3\xa9%.0s' 1 2 3 4 5 6 7 8 9 10)
+# list_encoded NAME BYTES: lists BYTES as NAME.bas on standard output, at /w20 /m0.
+list_encoded() {
+  printf '%b' "$2" >"$T/$1.bas"
+  touch -d '1991-12-21 17:33:00 UTC' "$T/$1.bas"
+  rc=0
+  (cd "$T" && TAV_LST_PRN=- env "${FIXED_CLOCK[@]}" "$TAV_LST" "$1.bas" /p /w20 /m0 \
+    </dev/null >"$T/$1.prn" 2>/dev/null) || rc=$?
+  [ "$rc" -eq 0 ] || fail "$1: exit $rc"
+}
+# header NAME: the page header of NAME.bas at /m0.
+header() {
+  local name
+  name=$(tr a-z A-Z <<<"$1")
+  crlf "Page   1  $name.BAS  12-22-1991 09:05:07" '' 'File Date & Time = 12-21-1991, 17:33:00' ''
+}
+# One stray Latin-1 byte in a UTF-8 file: still UTF-8 (the ten "é" on one line).
+list_encoded stray "10 REM $e10\r\n20 REM caf\xe9\r\n"
+{ header stray; crlf '    1  0: 10 REM ' "       +: $e10" '    2  0: 20 REM ' $'       +: caf\xe9' $'\f'; } >"$T/stray.expected"
+expect_file "one stray byte" "$T/stray.expected" "$T/stray.prn"
+# As many stray bytes as sequences: single bytes (split by bytes, five "é" to a line).
+e5=$(printf '\xc3\xa9%.0s' 1 2 3 4 5)
+list_encoded strays "10 REM $e10\r\n20 REM \xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\r\n"
+{ header strays; crlf '    1  0: 10 REM ' "       +: $e5" "       +: $e5" '    2  0: 20 REM ' \
+  $'       +: \xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9' $'\f'; } >"$T/strays.expected"
+expect_file "as many strays as sequences" "$T/strays.expected" "$T/strays.prn"
+# Bytes after the Ctrl-Z that ends the text take no part.
+list_encoded ctrlz "10 REM $e10\r\n\x1a\xe9\xe9\xe9\xe9\xe9\xe9"
+{ header ctrlz; crlf '    1  0: 10 REM ' "       +: $e10" $'\f'; } >"$T/ctrlz.expected"
+expect_file "bytes after Ctrl-Z" "$T/ctrlz.expected" "$T/ctrlz.prn"
+# A UTF-8 byte-order mark at the start is not listed.
+list_encoded bom '\xef\xbb\xbf10 PRINT\r\n'
+{ header bom; crlf '    1  0: 10 PRINT' $'\f'; } >"$T/bom.expected"
+expect_file "a byte-order mark" "$T/bom.expected" "$T/bom.prn"
+echo "encodings: tried"
+
 finish

@@ -25,14 +25,16 @@ std::string JobText(const std::vector<std::string>& blocks,
 }
 
 TEST(PrintTextTest, SingleByteFileGoesAsCodePage437InUtf8) {
-  // A box corner, a line, an accent, the last byte; control bytes and ASCII as they are.
-  EXPECT_EQ(JobText({"\xC9\xCD\xBB caf\x82 \xFF|\x01\t\r\n\f\r\n"}),
-            "\u2554\u2550\u2557 caf\u00E9 \u00A0|\x01\t\r\n\f");
+  // A box corner, a line, an accent, the last byte; the control bytes as the screen's
+  // glyphs (a face, a circle, a house), line ends and form feeds as they are.
+  EXPECT_EQ(JobText({"\xC9\xCD\xBB caf\x82 \xFF|\x01\t\x7F\r\n\f\r\n"}),
+            "\u2554\u2550\u2557 caf\u00E9 \u00A0|\u263A\u25CB\u2302\r\n\f");
 }
 
-TEST(PrintTextTest, Utf8FileGoesAsItIs) {
+TEST(PrintTextTest, Utf8FileGoesAsItIsButItsControlBytes) {
   const std::string listing = "caf\u00E9 \u2554 \xFF\r\n\f\r\n";
   EXPECT_EQ(JobText({listing}, TextEncoding::kUtf8), listing.substr(0, listing.size() - 2));
+  EXPECT_EQ(JobText({"a\x02\x1B\r\n\f\r\n"}, TextEncoding::kUtf8), "a\u263B\u2190\r\n\f");
 }
 
 TEST(PrintTextTest, OnlyTheLineEndAfterTheLastFormFeedIsLeftOut) {

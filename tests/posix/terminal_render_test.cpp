@@ -588,30 +588,37 @@ TEST(TerminalRenderTest, StoppedAndContinuedTerminalIsDrawnAgain) {
 }
 
 TEST(TerminalRenderTest, SendsLittleMoreThanTheText) {
-  Rendering r(kSetups[0], {24, 1});
-  r.Check("start");
-  std::size_t before = r.bytesSent;
-  std::size_t text = 0;
-  r.model.Put("\x0c");
-  for (int i = 0; i < 20; ++i) {
-    std::string line = "   " + std::to_string(i) + "  0: 10 PRINT \"HELLO, WORLD\"; A$; B$";
-    text += line.size();
-    r.model.Put(line + "\r");
-  }
-  r.Check("page");
-  // About a cursor move per line beyond the text, and the clear.
-  EXPECT_LT(r.bytesSent - before, text + 20 * 5 + 16);
+  // On the DOS screen and on a 160x48 one, with listing lines as wide as each allows.
+  for (const TerminalSetup& setup : {kSetups[0], kSetups[3]}) {
+    SCOPED_TRACE(SetupName(setup));
+    Rendering r(setup, {setup.rows, 1});
+    if (!r.usable()) GTEST_SKIP();
+    r.Check("start");
+    std::size_t before = r.bytesSent;
+    std::size_t text = 0;
+    const std::string filler(static_cast<std::size_t>(setup.columns - 45), 'x');
+    r.model.Put("\x0c");
+    for (int i = 0; i < setup.rows - 4; ++i) {
+      std::string line =
+          "   " + std::to_string(i) + "  0: 10 PRINT \"HELLO, WORLD\"; A$; B$ " + filler;
+      text += line.size();
+      r.model.Put(line + "\r");
+    }
+    r.Check("page");
+    // About a cursor move per line beyond the text, and the clear.
+    EXPECT_LT(r.bytesSent - before, text + static_cast<std::size_t>(setup.rows - 4) * 5 + 16);
 
-  // A thousand progress counts between two pictures cost one count.
-  r.model.ForgetChanges();
-  before = r.bytesSent;
-  for (int i = 0; i < 1000; ++i) {
+    // A thousand progress counts between two pictures cost one count.
+    r.model.ForgetChanges();
+    before = r.bytesSent;
+    for (int i = 0; i < 1000; ++i) {
+      r.model.MoveCursor({22, 1});
+      r.model.Put(std::to_string(10000 + i));
+    }
     r.model.MoveCursor({22, 1});
-    r.model.Put(std::to_string(10000 + i));
+    r.Check("progress");
+    EXPECT_LT(r.bytesSent - before, 30u);
   }
-  r.model.MoveCursor({22, 1});
-  r.Check("progress");
-  EXPECT_LT(r.bytesSent - before, 30u);
 }
 
 TEST(TerminalRenderTest, TheScreenStartsAtTheTerminalsCursor) {

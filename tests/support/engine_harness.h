@@ -18,7 +18,7 @@ struct EngineHarness {
 
   // The context is made per call, so that settings changed by a test take effect.
   ListingContext Context() { return ListingContext(settings, state, channel, console); }
-  void SetText(std::string_view text) { state.currentText.Assign(text); }
+  void SetText(std::string_view text) { state.line.currentText.Assign(text); }
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     std::string line;

@@ -44,11 +44,11 @@ inline std::vector<std::string> ModelLines(std::string bytes) {
   return lines;
 }
 
+// A number too wide for its field is written whole after a "%".
 inline std::string RightAligned(int value, int width) {
   std::string digits = std::to_string(value);
-  return digits.size() >= static_cast<std::size_t>(width)
-             ? digits
-             : std::string(width - digits.size(), ' ') + digits;
+  if (digits.size() > static_cast<std::size_t>(width)) return "%" + digits;
+  return std::string(width - digits.size(), ' ') + digits;
 }
 
 inline std::string TrimBlanksRight(std::string text) {
@@ -104,7 +104,7 @@ class ModelListing {
     std::string pending;
     bool hasPending = false;
     for (;;) {
-      if (++linesOnPage_ > s_.pageLength || pageBreak_ == kRequested) PageHeader();
+      if (page_ == 0 || ++linesOnPage_ > s_.pageLength || pageBreak_ == kRequested) PageHeader();
       out_ += Margin();
       if (s_.showNumbers) {
         if (lastNumbered_ != lineNumber_) {
@@ -188,7 +188,7 @@ class ModelListing {
   ModelSettings s_;
   std::string header_, stamp_, breakBefore_, breakAfter_, indentChars_;
   std::string out_;
-  int lineNumber_ = 0, page_ = 0, linesOnPage_ = 9999, lastNumbered_ = 0;
+  int lineNumber_ = 0, page_ = 0, linesOnPage_ = 0, lastNumbered_ = 0;
   Break pageBreak_ = kNone;
 };
 

@@ -92,11 +92,15 @@ wait_exit() {
 
 key() { tm send-keys -t app "$@"; }
 
-# resize COLUMNS ROWS: the pane takes a new size (the program gets SIGWINCH).
+# resize COLUMNS ROWS: the pane takes a new size (the program gets SIGWINCH). Returns once
+# the pane's terminal has it, so that a key sent next comes after the new size.
+pane_size_is() { [ "$(stty -F "$1" size 2>/dev/null)" = "$2" ]; }
 resize() {
   tm resize-window -t app -x "$1" -y "$2"
   PANE_COLUMNS=$1
   PANE_ROWS=$2
+  wait_until 5 pane_size_is "$(tm display -p -t app '#{pane_tty}')" "$2 $1" ||
+    fail "the pane's terminal did not take the size ${1}x$2"
 }
 
 picture_is() { [ "$(screen)" = "$1" ]; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "front/usage.h"
+
 namespace tav {
 namespace {
 
@@ -188,11 +190,9 @@ TEST(CommandLineTest, PlainAnswers) {
 
   std::optional<PlainAnswer> help = AnswerWithoutListing(ReadCommandLine({"--help"}));
   ASSERT_TRUE(help);
-  EXPECT_EQ(help->output.rfind("-----------------------HELP TAV Source Lister----", 0), 0u);
-  EXPECT_NE(help->output.find("    /m [length] = set left margin to [length] characters\n\n\n"),
-            std::string::npos);
-  EXPECT_EQ(help->output.find("Press any key"), std::string::npos);
-  EXPECT_EQ(help->output.substr(help->output.size() - 26), "or 3 1/2 inch diskettes.\n\n");
+  // The Unix usage text, not the DOS help screen (usage_text.sh checks what it says).
+  EXPECT_EQ(help->output, UsageText());
+  EXPECT_EQ(help->output.rfind("Usage: tav_lst [FILE...] [OPTION...]\n", 0), 0u);
   EXPECT_EQ(help->errors, "");
   EXPECT_EQ(help->exitCode, 0);
 

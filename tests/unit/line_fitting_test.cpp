@@ -9,14 +9,11 @@
 namespace tav::testing {
 namespace {
 
-// Splits `text` with FitOrSplit until nothing is left; returns the printed segments.
+// Prints `text` as its listing lines (PrintSegments); returns them.
 std::vector<std::string> Segments(EngineHarness& h, const std::string& text) {
   h.SetText(text);
   auto context = h.Context();
-  do {
-    h.state.moreToPrint = false;
-    FitOrSplit(context, "");
-  } while (h.state.moreToPrint);
+  PrintSegments(context, "");
   return h.Lines();
 }
 

@@ -39,10 +39,7 @@ std::vector<std::string> Segments(const SplitCase& c) {
   h.SetText(c.text);
   auto context = h.Context();
   context.utf8 = true;
-  do {
-    h.state.moreToPrint = 0;
-    FitOrSplit(context, "");
-  } while (h.state.moreToPrint);
+  PrintSegments(context, "");
   return h.Lines();
 }
 
@@ -144,10 +141,7 @@ TEST(Utf8SplitTest, SingleByteFilesStillCountBytes) {
   EngineHarness h;
   h.SetText(Times(kE, 40));
   auto context = h.Context();
-  do {
-    h.state.moreToPrint = 0;
-    FitOrSplit(context, "");
-  } while (h.state.moreToPrint);
+  PrintSegments(context, "");
   EXPECT_EQ(h.Lines(), (std::vector<std::string>{Times(kE, 35), Times(kE, 5)}));
 }
 

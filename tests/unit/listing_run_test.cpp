@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fakes.h"
+#include "support/listing_model.h"
 
 namespace tav::testing {
 namespace {
@@ -280,9 +281,18 @@ TEST(ListingRunTest, HugePageLengthStillStartsWithAHeader) {
 TEST(ListingRunTest, LineNumbersCountPastTheSixteenBitLimit) {
   ListingSettings settings = Printer();
   settings.pageLength = 32767;
-  Listing run = List(std::string(100000, '\r') + "X", settings);
-  EXPECT_NE(run.listing.find("%100001  0: X\n"), std::string::npos);
-  EXPECT_NE(run.listing.find("32768  0:  \n"), std::string::npos);
+  const std::string file = std::string(100000, '\r') + "X";
+  Listing run = List(file, settings);
+  ModelSettings model;
+  model.lineWidth = settings.lineWidth;
+  model.pageLength = settings.pageLength;
+  model.leftMargin = 0;
+  std::string expected =
+      ModelListing(model, "TEST.BAS  12-22-1991 09:05:07", "12-21-1991, 17:33:00").List(file);
+  for (std::size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos; ++at) {
+    expected.erase(at, 1);
+  }
+  ExpectSameListing(run.listing, expected + "<closed>");
 }
 
 TEST(ListingRunTest, ProgressShowsOnTheConsoleScreenWhilePrinting) {
@@ -311,8 +321,10 @@ TEST(ListingRunTest, PromisesNoCtrlZUnlessTheFileNameHoldsOne) {
     ListingServices services{platform.console, platform.clock, platform.devices};
     RunListing(name, "test.bas", Printer(), state, services);
     EXPECT_EQ(platform.devices.noCtrlZPromised, promised) << name;
-    EXPECT_EQ(platform.devices.listing.find("\x1a", platform.devices.listing.find("10 A")),
-              std::string::npos);
+    EXPECT_EQ(platform.devices.listing, "Page   1  " + name +
+                                            "  12-22-1991 09:05:07\n\n"
+                                            "File Date & Time = 12-21-1991, 17:33:00\n\n"
+                                            "    1  0: 10 A\n\f\n<closed>");
   }
 }
 

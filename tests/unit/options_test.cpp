@@ -5,30 +5,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "front/end_program.h"
-#include "platform/services.h"
-#include "support/fakes.h"
-
-namespace tav::testing {
+namespace tav {
 namespace {
 
-struct Parsed {
-  ListingSettings settings;
-  std::string console;
-  bool ended = false;
-};
+using Outcome = ParsedOptions::Outcome;
 
-Parsed Parse(const std::string& optionText) {
-  Parsed parsed;
-  RecordingConsole console;
-  try {
-    ParseOptions(optionText, parsed.settings, console);
-  } catch (const EndProgram& end) {
-    EXPECT_EQ(end.exitCode, 0);
-    parsed.ended = true;
-  }
-  parsed.console = console.text;
-  return parsed;
+ParsedOptions Parse(const std::string& optionText) {
+  return ParseOptions(optionText);
 }
 
 TEST(OptionsTest, OptionsSetTheirSettings) {
@@ -55,8 +38,9 @@ TEST(OptionsTest, OptionsSetTheirSettings) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.options);
-    Parsed p = Parse(row.options);
-    EXPECT_FALSE(p.ended);
+    ParsedOptions p = Parse(row.options);
+    EXPECT_EQ(p.outcome, Outcome::kList);
+    EXPECT_FALSE(p.cLanguage);
     EXPECT_EQ(p.settings.lineWidth, row.lineWidth);
     EXPECT_EQ(p.settings.pageLength, row.pageLength);
     EXPECT_EQ(p.settings.leftMargin, row.leftMargin);
@@ -75,41 +59,28 @@ TEST(OptionsTest, NumberScanSkipsBlanksBeforeDigitsOnly) {
   EXPECT_EQ(ReadOptionNumber("/W12/B3", 2).number, 12);
 }
 
-constexpr char kWidthError[] =
-    "ERROR 2:\n"
-    "\n"
-    " The /w parameter must be large enough to accommodate at least 10 \n"
-    " characters of the source text.  The necessary length can be computed\n"
-    " by adding the /m parameter plus 20 if the /nol is not present, or 10\n"
-    " if the /nol option is set.  The default values for these parameters\n"
-    " depend on whether the /p option is set, as follows:\n"
-    "\n"
-    "   with /p, /w78/m10          without /p, /w80/m0.\n"
-    "\n"
-    "For further information, execute this program with the /h option.\n";
-
-TEST(OptionsTest, WidthTooSmallForTenColumnsEndsWithTheErrorBlock) {
-  for (const char* options : {"/P /W20", "/W19", "/W1 20", "/M75", "/NOL /M71"}) {
+// The run writes the block (RunListerTest.OptionsThatEndTheRun...).
+TEST(OptionsTest, WidthTooSmallForTenColumnsIsTheWidthError) {
+  for (const char* options : {"/P /W20", "/W19", "/W1 20", "/M75", "/NOL /M71", "/LC /W19"}) {
     SCOPED_TRACE(options);
-    Parsed p = Parse(options);
-    EXPECT_TRUE(p.ended);
-    EXPECT_EQ(p.console, kWidthError);
+    EXPECT_EQ(Parse(options).outcome, Outcome::kWidthError);
   }
-  EXPECT_FALSE(Parse("/W20").ended);
-  EXPECT_FALSE(Parse("/NOL /M70").ended);
+  EXPECT_EQ(Parse("/W20").outcome, Outcome::kList);
+  EXPECT_EQ(Parse("/NOL /M70").outcome, Outcome::kList);
+  EXPECT_EQ(Parse("").outcome, Outcome::kList);
 }
 
 TEST(OptionsTest, HelpOverridesEverythingElse) {
-  Parsed p = Parse("/H /P /LC");
-  EXPECT_TRUE(p.ended);
+  ParsedOptions p = Parse("/H /P /LC /W5");
+  EXPECT_EQ(p.outcome, Outcome::kHelp);
   EXPECT_EQ(p.settings.outputDevice, OutputDevice::kScreen);
-  EXPECT_EQ(p.console.find("C Language Version"), std::string::npos);
-  EXPECT_EQ(p.console.rfind("-----------------------HELP TAV Source Lister", 0), 0u);
+  EXPECT_FALSE(p.cLanguage);
 }
 
-TEST(OptionsTest, CLanguageAnnouncesItselfOnceAndSwapsTheSets) {
-  Parsed p = Parse("/LC /LC");
-  EXPECT_EQ(p.console, "                 C Language Version\n");
+TEST(OptionsTest, CLanguageSwapsTheSets) {
+  ParsedOptions p = Parse("/LC /LC");
+  EXPECT_EQ(p.outcome, Outcome::kList);
+  EXPECT_TRUE(p.cLanguage);
   // Only membership counts: the sets compared as sets, each member once.
   auto members = [](std::string_view chars) {
     std::string sorted(chars);
@@ -137,4 +108,4 @@ TEST(OptionsTest, PrefixWidthFollowsNumbersAndMargin) {
 }
 
 }  // namespace
-}  // namespace tav::testing
+}  // namespace tav

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "front/help.h"
 #include "support/fakes.h"
 
 namespace tav::testing {
@@ -10,6 +16,7 @@ namespace {
 constexpr char kBanner[] =
     "\n             TAV Source Lister - Extended Version 1.01\n"
     "  A paginating lister for BASIC and C sources, for POSIX terminals and printers\n\n";
+constexpr char kPrompt[] = "Enter path and name of the file to be listed, return for Help.\n";
 
 TEST(RunListerTest, ListsTheNamedFileAndEndsWithZero) {
   FakePlatform platform;
@@ -20,7 +27,9 @@ TEST(RunListerTest, ListsTheNamedFileAndEndsWithZero) {
                                        "Print of file FOO.BAS is complete.\n");
   EXPECT_EQ(platform.devices.openedDevice, OutputDevice::kScreen);
   EXPECT_EQ(platform.devices.openedWidth, 80);
-  EXPECT_NE(platform.devices.listing.find("\n10 END\n"), std::string::npos);
+  EXPECT_EQ(platform.devices.listing,
+            "Page   1  FOO.BAS  12-22-1991 09:05:07\n\n"
+            "File Date & Time = 12-21-1991, 17:33:00\n\n10 END\n\f\n<closed>");
 }
 
 TEST(RunListerTest, PrinterGetsTheLineWidth) {
@@ -36,7 +45,9 @@ TEST(RunListerTest, OptionsBeforeTheFileListIt) {
   platform.devices.files["FOO.BAS"] = "A\r\n";
   EXPECT_EQ(RunLister({"/P", "FOO.BAS"}, platform.services), 0);
   EXPECT_EQ(platform.devices.openedDevice, OutputDevice::kPrinter);
-  EXPECT_NE(platform.console.text.find("Print of file FOO.BAS is complete."), std::string::npos);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) +
+                                       "FOO.BAS  12-22-1991 09:05:07\n"
+                                       "Print of file FOO.BAS is complete.\n");
 }
 
 // Each file is a whole listing of its own, as if listed alone: the printer receives them
@@ -65,18 +76,71 @@ TEST(RunListerTest, AFailureKeepsTheListingsBeforeIt) {
   FakePlatform platform;
   platform.devices.files["a.bas"] = "10 A\r\n";
   EXPECT_EQ(RunLister({"a.bas", "missing.bas", "a.bas", "/p"}, platform.services), 255);
-  EXPECT_NE(platform.console.text.find("Print of file A.BAS is complete.\nMISSING.BAS  "),
-            std::string::npos);
-  EXPECT_EQ(platform.console.text.find("is complete", platform.console.text.find("MISSING")),
-            std::string::npos);
+  EXPECT_EQ(platform.console.text,
+            std::string(kBanner) +
+                "A.BAS  12-22-1991 09:05:07\n"
+                "Print of file A.BAS is complete.\n"
+                "MISSING.BAS  12-22-1991 09:05:07\n"
+                "\nFile not found in module TAV_LST1 at address 1F3A:0104\n");
 }
 
-TEST(RunListerTest, WidthErrorEndsBeforeAnythingIsOpenedOrAsked) {
+constexpr char kWidthError[] =
+    "ERROR 2:\n"
+    "\n"
+    " The /w parameter must be large enough to accommodate at least 10 \n"
+    " characters of the source text.  The necessary length can be computed\n"
+    " by adding the /m parameter plus 20 if the /nol is not present, or 10\n"
+    " if the /nol option is set.  The default values for these parameters\n"
+    " depend on whether the /p option is set, as follows:\n"
+    "\n"
+    "   with /p, /w78/m10          without /p, /w80/m0.\n"
+    "\n"
+    "For further information, execute this program with the /h option.\n";
+constexpr char kCLanguage[] = "                 C Language Version\n";
+
+// The help screen as the recording console shows it: the usage text (its first 16 lines,
+// the last one empty), the pause, the support notice.
+std::string HelpScreen() {
+  const std::vector<std::string_view> lines = HelpLines();
+  EXPECT_EQ(lines[0], "-----------------------HELP TAV Source Lister-------------------------");
+  EXPECT_EQ(lines[14], "    /m [length] = set left margin to [length] characters");
+  std::string screen;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i == 16) screen += "<pause>";
+    screen += std::string(lines[i]) + "\n";
+  }
+  return screen;
+}
+
+// The options end the run before anything is opened or asked: the help screen ("/H" over
+// everything), the width error (after the C language line when "/LC" asks for it).
+TEST(RunListerTest, OptionsThatEndTheRunBeforeAnythingIsOpenedOrAsked) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string console;
+  } rows[] = {
+      {{"/p", "/w20"}, kWidthError},
+      {{"foo.bas", "/lc", "/w19"}, std::string(kCLanguage) + kWidthError},
+      {{"foo.bas", "/h", "/p", "/lc", "/w5"}, HelpScreen()},
+      {{"/h"}, HelpScreen()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments.size());
+    FakePlatform platform;
+    platform.devices.files["foo.bas"] = "10 END\r\n";
+    EXPECT_EQ(RunLister(row.arguments, platform.services), 0);
+    EXPECT_EQ(platform.console.text, std::string(kBanner) + row.console);
+    EXPECT_FALSE(platform.devices.openedDevice.has_value());
+  }
+}
+
+TEST(RunListerTest, CLanguageIsSaidOnceBeforeTheListing) {
   FakePlatform platform;
-  EXPECT_EQ(RunLister({"/p", "/w20"}, platform.services), 0);
-  EXPECT_EQ(platform.console.text.find("Enter path"), std::string::npos);
-  EXPECT_NE(platform.console.text.find("ERROR 2:\n"), std::string::npos);
-  EXPECT_FALSE(platform.devices.openedDevice.has_value());
+  platform.devices.files["foo.c"] = "int x;\r\n";
+  EXPECT_EQ(RunLister({"foo.c", "/lc", "/p", "/LC"}, platform.services), 0);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) + kCLanguage +
+                                       "FOO.C  12-22-1991 09:05:07\n"
+                                       "Print of file FOO.C is complete.\n");
 }
 
 TEST(RunListerTest, EmptyReplyShowsHelpWithItsPause) {
@@ -100,8 +164,10 @@ TEST(RunListerTest, PromptRefusesACommaThenAcceptsAQuotedName) {
   platform.devices.files["a,b"] = "X\r\n";
   platform.keyboard.Type("A,B\r\"a,b\"\r");
   EXPECT_EQ(RunLister({}, platform.services), 0);
-  EXPECT_NE(platform.console.text.find("--> A,B\n\nRedo from start\n--> \"a,b\"\nA,B  12-22"),
-            std::string::npos);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) + kPrompt +
+                                       "--> A,B\n\nRedo from start\n--> \"a,b\"\n"
+                                       "A,B  12-22-1991 09:05:07\n"
+                                       "<pause><pause>Print of file A,B is complete.\n");
 }
 
 TEST(RunListerTest, PromptEditsAndRefusesA256thCharacter) {
@@ -111,7 +177,9 @@ TEST(RunListerTest, PromptEditsAndRefusesA256thCharacter) {
   platform.keyboard.keys.push_back(kKeyBackspace);
   platform.keyboard.Type("b\r");
   EXPECT_EQ(RunLister({}, platform.services), 0);
-  EXPECT_NE(platform.console.text.find("--> ax<bs>b\nAB  "), std::string::npos);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) + kPrompt +
+                                       "--> ax<bs>b\nAB  12-22-1991 09:05:07\n"
+                                       "<pause><pause>Print of file AB is complete.\n");
 
   FakePlatform full;
   full.keyboard.Type(std::string(256, 'q'));
@@ -134,8 +202,8 @@ TEST(RunListerTest, BreakAtThePromptEndsWithZero) {
   terminal.keyboard.keys.push_back(kKeyBreak);
   terminal.keyboard.Type("k");
   EXPECT_EQ(RunLister({}, terminal.services), 0);
-  EXPECT_NE(terminal.console.text.find("--> ab*Break*\nHit any key to return to system\n"),
-            std::string::npos);
+  EXPECT_EQ(terminal.console.text,
+            std::string(kBanner) + kPrompt + "--> ab*Break*\nHit any key to return to system\n");
   EXPECT_EQ(terminal.keyboard.waits, 1);
 }
 
@@ -171,9 +239,10 @@ TEST(RunListerTest, FailureStopOnATerminalWaitsForAKey) {
   platform.keyboard.redirected = false;
   platform.devices.files["e"] = "";
   EXPECT_EQ(RunLister({"e"}, platform.services), 255);
-  EXPECT_NE(platform.console.text.find("\nInput past end of file in module TAV_LST1 at address "
-                                       "1F3A:0222\n\nHit any key to return to system\n"),
-            std::string::npos);
+  EXPECT_EQ(platform.console.text, std::string(kBanner) +
+                                       "E  12-22-1991 09:05:07\n"
+                                       "\nInput past end of file in module TAV_LST1 at address "
+                                       "1F3A:0222\n\nHit any key to return to system\n");
   EXPECT_EQ(platform.keyboard.waits, 1);
 }
 
@@ -181,8 +250,92 @@ TEST(RunListerTest, InputEndingDuringThePromptIsAFailure) {
   FakePlatform platform;
   platform.keyboard.Type("abc");
   EXPECT_EQ(RunLister({}, platform.services), 255);
-  EXPECT_NE(platform.console.text.find("--> abc\nInput past end of file in module"),
-            std::string::npos);
+  EXPECT_EQ(platform.console.text,
+            std::string(kBanner) + kPrompt +
+                "--> abc\nInput past end of file in module TAV_LST1 at address 2460:0516\n");
+}
+
+// The process around the run: standard streams and environment recorded, the platform
+// the fakes.
+class FakeProcess final : public Process {
+ public:
+  std::string output;
+  std::string errors;
+  bool outputWritable = true;
+  std::string configurationError;
+  bool platformStarted = false;
+  FakePlatform platform;
+
+  std::string WriteStandardOutput(std::string_view text) override {
+    if (!outputWritable) return "standard output cannot be written: No space left on device";
+    output += text;
+    return {};
+  }
+  void WriteStandardError(std::string_view text) override { errors += text; }
+  std::string ConfigurationError() override { return configurationError; }
+  int RunOnPlatform(const std::function<int(Services&)>& run) override {
+    platformStarted = true;
+    return run(platform.services);
+  }
+};
+
+// What needs no terminal is answered on the standard streams, before the platform starts
+// and before the environment is checked; a bad environment ends the program with 2.
+TEST(RunProgramTest, AnswersOnTheStandardStreamsOrRunsOnThePlatform) {
+  const std::string version = AnswerWithoutListing(ReadCommandLine({"--version"}))->output;
+  const std::string help = AnswerWithoutListing(ReadCommandLine({"--help"}))->output;
+  const PlainAnswer unknown = *AnswerWithoutListing(ReadCommandLine({"-x"}));
+  ASSERT_FALSE(version.empty());
+  ASSERT_FALSE(unknown.errors.empty());
+  struct Row {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool outputWritable;
+    std::string configurationError;
+    std::string output, errors;
+    int exitCode;
+    bool platformStarted;
+  } rows[] = {
+      {"version", {"--version"}, true, "", version, "", 0, false},
+      {"help despite the environment", {"--help", "a.bas"}, true, "BAD", help, "", 0, false},
+      {"unknown option",
+       {"-x", "a.bas"},
+       true,
+       "",
+       unknown.output,
+       unknown.errors,
+       unknown.exitCode,
+       false},
+      {"output unwritable",
+       {"--version"},
+       false,
+       "",
+       "",
+       "tav_lst: standard output cannot be written: No space left on device\n",
+       255,
+       false},
+      {"bad environment",
+       {"a.bas", "/p"},
+       true,
+       "TAV_LST_FORMAT=pdf: no",
+       "",
+       "tav_lst: TAV_LST_FORMAT=pdf: no\n",
+       2,
+       false},
+      {"listing", {"a.bas", "/nol"}, true, "", "", "", 0, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeProcess process;
+    process.outputWritable = row.outputWritable;
+    process.configurationError = row.configurationError;
+    process.platform.devices.files["a.bas"] = "10 END\r\n";
+    EXPECT_EQ(RunProgram(row.arguments, process), row.exitCode);
+    EXPECT_EQ(process.output, row.output);
+    EXPECT_EQ(process.errors, row.errors);
+    EXPECT_EQ(process.platformStarted, row.platformStarted);
+    EXPECT_EQ(process.platform.devices.openedDevice.has_value(), row.platformStarted);
+  }
 }
 
 }  // namespace

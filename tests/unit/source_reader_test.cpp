@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "support/fakes.h"
 
 namespace tav {
@@ -156,6 +157,44 @@ TEST(SourceReaderTest, RandomTextAgreesWithTheRules) {
     for (std::size_t chunk : {std::size_t{7}, std::size_t{64}, std::size_t{1} << 16}) {
       SCOPED_TRACE("round " + std::to_string(round) + ", chunk " + std::to_string(chunk));
       ASSERT_EQ(ReadAll(bytes, chunk), Expected(bytes));
+    }
+  }
+}
+
+// NULs are dropped from the line but count toward its length, so that an endless run of
+// them ends with the failure rather than reading for ever.
+TEST(SourceReaderTest, NulsCountTowardTheLongestLine) {
+  constexpr std::size_t kLongest = SourceReader::kLongestLine;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool fails;
+  };
+  const std::string nuls(kLongest, '\0');
+  const Case cases[] = {
+      {"NULs up to the limit", nuls + "\n", false},
+      {"one NUL past it", nuls + '\0' + "\n", true},
+      {"NULs and text up to it", std::string(kLongest - 1, '\0') + "A\n", false},
+      {"NULs and text past it", std::string(kLongest - 1, '\0') + "AB\n", true},
+      {"text, then NULs past it", "AB" + std::string(kLongest - 1, '\0') + "\n", true},
+      {"NULs that never end", std::string(3 * kLongest, '\0'), true},
+      {"NULs spread over lines", nuls + "\n" + nuls + "\r\n" + nuls, false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t chunk : {std::size_t{65536}, std::size_t{1000}, std::size_t{7}}) {
+      MemoryInput input(c.bytes, FileStamp{}, chunk);
+      SourceReader reader(input);
+      std::string failure;
+      std::vector<std::string> lines;
+      try {
+        while (reader.ReadLine()) lines.emplace_back(reader.Line());
+      } catch (const Failure& f) {
+        failure = f.message;
+      }
+      EXPECT_EQ(failure, c.fails ? "Illegal function call" : "") << c.name << ", chunk " << chunk;
+      if (!c.fails) {
+        EXPECT_EQ(lines, Expected(c.bytes)) << c.name << ", chunk " << chunk;
+      }
     }
   }
 }

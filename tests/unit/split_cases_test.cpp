@@ -137,12 +137,7 @@ TEST(SplitCasesTest, EverySegmentOfTheText) {
     if (c.cLanguage) SelectCLanguage(h.settings);
     h.SetText(c.text);
     auto context = h.Context();
-    int segments = 0;
-    do {
-      h.state.moreToPrint = 0;
-      FitOrSplit(context, "");
-      ASSERT_LT(++segments, 100) << "does not end";
-    } while (h.state.moreToPrint);
+    PrintSegments(context, "");
     EXPECT_EQ(h.Lines(), c.segments);
   }
 }

@@ -53,7 +53,23 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"CutAtTheEnd", "caf\xC3\xA9 \xE4\xB8", true},
         SampleCase{"CutLeadAtTheEnd", "caf\xC3\xA9 \xF0", true},
         SampleCase{"CutOverlongAtTheEnd", "caf\xC3\xA9 \xE0\x80", false},
-        SampleCase{"CutAloneCounts", "abc\xE4\xB8", true}),
+        SampleCase{"CutAloneCounts", "abc\xE4\xB8", true},
+        // Bytes outside a valid sequence are counted: UTF-8 while there are fewer of them
+        // than valid sequences, so one stray Latin-1 byte does not spoil a UTF-8 file.
+        SampleCase{"OneStrayAmongTwo", "caf\xC3\xA9 na\xC3\xAFve caf\xE9\n", true},
+        SampleCase{"TwoStraysAmongTwo", "caf\xC3\xA9 na\xC3\xAFve \xE9\xE9\n", false},
+        SampleCase{"CutStrayCountsOnce", "\xE2\x82 \xC3\xA9 \xC3\xA9 \xC3\xA9\n", true},
+        SampleCase{"OverlongCountsEachByte", "\xC0\xAF \xC3\xA9 \xC3\xA9\n", false},
+        // Code page 437 art whose bytes now and then pair up as UTF-8 stays single bytes.
+        SampleCase{"BoxArt", "\xC9\xCD\xCD\xBB\r\n\xBA \xDB\xB2 \xBA\r\n\xC8\xCD\xCD\xBC\r\n",
+                   false},
+        // The text ends at its first Ctrl-Z: what follows takes no part.
+        SampleCase{"StraysAfterCtrlZ", "caf\xC3\xA9\r\n\x1a\xE9\xE9\xE9", true},
+        SampleCase{"SequenceAfterCtrlZ", "caf\r\n\x1a\xC3\xA9", false},
+        SampleCase{"ByteOrderMarkAlone",
+                   "\xEF\xBB\xBF"
+                   "10 PRINT\r\n",
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the reader decides for a file of `bytes` delivered `chunk` bytes at a time.
@@ -90,6 +106,41 @@ TEST(TextEncodingTest, OnlyTheFirst64KiBDecide) {
   // is listed as its lines come.
   EXPECT_TRUE(ReaderSaysUtf8(e + ascii(2000) + "\xFF\n", 1000));
   EXPECT_FALSE(ReaderSaysUtf8(ascii(2000) + e + "\n", 1000));
+}
+
+TEST(TextEncodingTest, TheTextBeforeCtrlZDecides) {
+  // What follows the Ctrl-Z that ends the text is never read, nor sampled.
+  EXPECT_TRUE(ReaderSaysUtf8("caf\xC3\xA9\n\x1a\xE9\xE9\xE9", 65536));
+  EXPECT_FALSE(ReaderSaysUtf8("10 PRINT\n\x1a\xC3\xA9", 65536));
+  EXPECT_FALSE(ReaderSaysUtf8("caf\xE9\n\x1a\xC3\xA9\xC3\xA9", 65536));
+}
+
+// The lines a reader gives for `bytes`.
+std::vector<std::string> LinesOf(const std::string& bytes, std::size_t chunk) {
+  testing::MemoryInput input(bytes, FileStamp{}, chunk);
+  SourceReader reader(input);
+  std::vector<std::string> lines;
+  while (reader.ReadLine()) lines.emplace_back(reader.Line());
+  return lines;
+}
+
+TEST(TextEncodingTest, AByteOrderMarkIsNotListed) {
+  using Lines = std::vector<std::string>;
+  for (std::size_t chunk : {std::size_t{65536}, std::size_t{5}}) {
+    // At the very start of a UTF-8 file, in a file that is otherwise ASCII too.
+    EXPECT_EQ(LinesOf("\xEF\xBB\xBF"
+                      "caf\xC3\xA9\nB\n",
+                      chunk),
+              (Lines{"caf\xC3\xA9", "B"}));
+    EXPECT_EQ(LinesOf("\xEF\xBB\xBF"
+                      "10 PRINT\r\n",
+                      chunk),
+              (Lines{"10 PRINT"}));
+    EXPECT_EQ(LinesOf("\xEF\xBB\xBF\n", chunk), (Lines{""}));
+    // Anywhere else it is text; in a single-byte file its bytes are three characters.
+    EXPECT_EQ(LinesOf("A\xEF\xBB\xBF\n", chunk), (Lines{"A\xEF\xBB\xBF"}));
+    EXPECT_EQ(LinesOf("\xEF\xBB\xBF\xE9 \xE9\n", chunk), (Lines{"\xEF\xBB\xBF\xE9 \xE9"}));
+  }
 }
 
 TEST(TextEncodingTest, TheReaderTellsWhichLinesAreAscii) {

@@ -92,26 +92,33 @@ class PdfChannel final : public PrinterChannel {
       Write(name);
       return;
     }
-    Flush();
+    DeliverBuffered();
     Begin();
     document_->FeedUtf8(name);
   }
 
   void Close() override {
     Flush();
+    document_.reset();
+  }
+
+ private:
+  void Deliver(std::string_view block) override {
+    if (completed_) return;  // nothing comes after the engine's last Flush
+    Begin();
+    document_->Feed(block);
+  }
+  // The listing's last sheet, and the document's end after the last listing: written
+  // before the listing is reported complete.
+  void Flushed() override {
+    if (completed_) return;
+    completed_ = true;
     Begin();
     document_->EndListing();
     if (finish_) {
       document_->Finish();
       if (finished_) finished_();
     }
-    document_.reset();
-  }
-
- private:
-  void Deliver(std::string_view block) override {
-    Begin();
-    document_->Feed(block);
   }
   void Begin() {
     if (begun_) return;
@@ -126,6 +133,7 @@ class PdfChannel final : public PrinterChannel {
   PageShape shape_;
   bool utf8_ = false;
   bool begun_ = false;
+  bool completed_ = false;
 };
 
 }  // namespace
@@ -194,6 +202,8 @@ void PdfDocument::Check(int result, Operation operation) {
     ActOnSignals();
     if (BreakKeyCame()) throw BreakAtPause{};
   }
+  // Standard output's reader is done (`| head`): end as a filter does, quietly.
+  if (result == kTavPdfSinkFailed && writeError_ == EPIPE && endsWithReader_) EndAsReaderGone();
   // (ETIMEDOUT: a print server that stopped answering)
   throw Failure(result != kTavPdfSinkFailed ? "Device I/O error"
                 : writeError_ == ETIMEDOUT  ? "Device timeout"

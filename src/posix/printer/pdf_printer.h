@@ -64,6 +64,9 @@ class PdfDocument {
   void EndListing();
   // Writes the document's end; the document is complete.
   void Finish();
+  // The document goes to standard output: a reader that goes away ends the run as it ends
+  // a filter (quietly, by SIGPIPE's status), not with a failure report.
+  void EndWithReader() { endsWithReader_ = true; }
   // Gives the document up, as its destructor does: nothing more is written, and
   // `abandoned` runs.
   void Abandon() noexcept;
@@ -79,6 +82,7 @@ class PdfDocument {
   PdfOperations operations_;
   std::function<void()> abandoned_;
   int writeError_ = 0;
+  bool endsWithReader_ = false;
   std::string buffer_;
 };
 

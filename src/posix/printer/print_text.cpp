@@ -12,20 +12,20 @@ void PrintText::Convert(std::string_view block, std::string& out) {
   if (wasHeld) out += "\r\n";
   lineEndHeld_ = block.ends_with("\r\n");
   if (lineEndHeld_) block.remove_suffix(2);
-  if (encoding_ == TextEncoding::kUtf8) {
-    out += block;
-  } else {
-    out.reserve(out.size() + block.size() * 3);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(block[i]);
-      if (byte < 128) continue;
-      out.append(block, start, i - start);
-      AppendUtf8(Cp437Glyph(byte), out);
-      start = i + 1;
-    }
-    out.append(block, start);
+  // Bytes of 128 and more of a single-byte file, and the control bytes of either but the
+  // line ends and the form feed, become the characters the screen shows for them.
+  const bool utf8 = encoding_ == TextEncoding::kUtf8;
+  out.reserve(out.size() + block.size() * (utf8 ? 1 : 3));
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(block[i]);
+    const bool control = byte < 32 ? byte != '\r' && byte != '\n' && byte != '\f' : byte == 127;
+    if (!control && (byte < 128 || utf8)) continue;
+    out.append(block, start, i - start);
+    AppendUtf8(Cp437Glyph(byte), out);
+    start = i + 1;
   }
+  out.append(block, start);
   if (!block.empty()) {
     lastByte_ = block.back();
   } else if (wasHeld) {

@@ -11,9 +11,10 @@ namespace tav {
 
 // Turns the listing's blocks into the job's text, UTF-8 as the spooler's text filter reads
 // it: a single-byte file's bytes of 128 and more become their code page 437 characters (a
-// UTF-8 file's bytes pass as they are), every other byte as it is; and the line end after
-// the listing's last form feed is left out, since the filter would print an empty sheet
-// for it.
+// UTF-8 file's bytes pass as they are), the control bytes but CR, LF and form feed the
+// screen's glyphs for them (a face for 1), every other byte as it is; and the line end
+// after the listing's last form feed is left out, since the filter would print an empty
+// sheet for it.
 class PrintText {
  public:
   void SetEncoding(TextEncoding encoding) { encoding_ = encoding; }

@@ -23,9 +23,12 @@ class PrinterChannel : public OutputChannel {
   void PromiseNoCtrlZ() final { noCtrlZ_ = true; }
   bool IsScreen() const final { return false; }
 
+  // The engine's Flush, its last write before Close: what is buffered is delivered, and a
+  // channel that completes a document does so (Flushed), so that a device fault shows
+  // before the listing is reported complete.
   void Flush() final {
-    std::string_view block = TakeBlock();
-    if (!block.empty()) Deliver(block);
+    DeliverBuffered();
+    Flushed();
   }
 
  protected:
@@ -36,6 +39,13 @@ class PrinterChannel : public OutputChannel {
 
   // Sends one block to the printer; throws Failure.
   virtual void Deliver(std::string_view block) = 0;
+  // After the engine's Flush; nothing more is written but through Close.
+  virtual void Flushed() {}
+
+  void DeliverBuffered() {
+    std::string_view block = TakeBlock();
+    if (!block.empty()) Deliver(block);
+  }
 
   // The buffered bytes without Ctrl-Z; the buffer is empty afterwards, but the bytes stay
   // in place until the next write.
@@ -66,7 +76,7 @@ class PrinterChannel : public OutputChannel {
       std::memcpy(next, text.data(), room);
       SetBufferNext(next + room);
       text.remove_prefix(room);
-      Flush();
+      DeliverBuffered();
     }
   }
   void PutLineEnd() final { Put("\r\n"); }

@@ -210,23 +210,26 @@ bool TakesRawBytes(const CupsApi& cups, http_t* http, cups_dest_t* dest, cups_di
 
 // The sheet the job prints on: the media the user saved for the destination, else the
 // queue's media-default (cupsGetDestMediaDefault would take Letter for a queue whose
-// default is A4); A4 when the queue names neither.
+// default is A4), which also stands for a saved media the queue does not know; A4 when the
+// queue names neither.
 Paper JobPaper(const CupsApi& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
   Paper paper;
   if (info == nullptr) return paper;
-  const char* media = cups.getOption("media", dest->num_options, dest->options);
-  if (media == nullptr) {
-    if (ipp_attribute_t* fallback = cups.findDestDefault(http, dest, info, "media")) {
-      media = cups.getString(fallback, 0, nullptr);
+  auto size = [&](const char* media) {
+    cups_size_t found{};
+    if (media == nullptr ||
+        cups.mediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &found) == 0 ||
+        found.width <= 0 || found.length <= 0) {
+      return false;
     }
-  }
-  cups_size_t size{};
-  if (media != nullptr &&
-      cups.mediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0 &&
-      size.width > 0 && size.length > 0) {
     // Hundredths of a millimetre.
-    paper.width = size.width * 72.0 / 2540;
-    paper.height = size.length * 72.0 / 2540;
+    paper.width = found.width * 72.0 / 2540;
+    paper.height = found.length * 72.0 / 2540;
+    return true;
+  };
+  if (size(cups.getOption("media", dest->num_options, dest->options))) return paper;
+  if (ipp_attribute_t* fallback = cups.findDestDefault(http, dest, info, "media")) {
+    size(cups.getString(fallback, 0, nullptr));
   }
   return paper;
 }
@@ -339,7 +342,7 @@ class SpoolerJob final : public PrinterChannel {
       Write(name);
       return;
     }
-    Flush();
+    DeliverBuffered();
     if (destination_.kind == JobKind::kPdf) {
       OnPdf([&] {
         BeginPdf();
@@ -363,12 +366,6 @@ class SpoolerJob final : public PrinterChannel {
     if (destination_.kind == JobKind::kText) {
       text_.Finish(converted_);
       Send(converted_);
-    } else if (destination_.kind == JobKind::kPdf) {
-      OnPdf([&] {
-        BeginPdf();
-        pdf_->EndListing();
-        pdf_->Finish();
-      });
     }
     if (cups_.finishDocument(http_, destination_.name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
       FailRequest(*stall_, "Device I/O error", Operation::kCloseSpooler);
@@ -378,6 +375,19 @@ class SpoolerJob final : public PrinterChannel {
   }
 
  private:
+  // A PDF job's document is written whole at the engine's last Flush, before the listing
+  // is reported complete; Close then ends the job.
+  void Flushed() override {
+    if (destination_.kind != JobKind::kPdf || pdfDone_) return;
+    pdfDone_ = true;
+    Start();
+    OnPdf([&] {
+      BeginPdf();
+      pdf_->EndListing();
+      pdf_->Finish();
+    });
+  }
+
   // Makes the job, with its options, and starts its one document.
   void Start() {
     if (job_ != 0) return;
@@ -431,7 +441,7 @@ class SpoolerJob final : public PrinterChannel {
     } else if (destination_.kind == JobKind::kText) {
       text_.Convert(block, converted_);
       Send(converted_);
-    } else {
+    } else if (!pdfDone_) {  // nothing comes after the engine's last Flush
       OnPdf([&] {
         BeginPdf();
         pdf_->Feed(block);
@@ -483,6 +493,7 @@ class SpoolerJob final : public PrinterChannel {
   std::string converted_;             // a text job's block, converted
   std::unique_ptr<PdfDocument> pdf_;  // a PDF job's document
   bool pdfBegun_ = false;
+  bool pdfDone_ = false;
 };
 
 }  // namespace

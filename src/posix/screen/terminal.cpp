@@ -130,7 +130,7 @@ void Terminal::StartScreen() {
 }
 
 ScreenSize Terminal::ScreenSizeNow() const {
-  if (full_ && caps_.width >= ScreenModel::kColumns && caps_.height >= ScreenModel::kRows) {
+  if (caps_.width >= ScreenModel::kColumns && caps_.height >= ScreenModel::kRows) {
     return ScreenModel::Fit({caps_.width, caps_.height});
   }
   return {ScreenModel::kColumns, ScreenModel::kRows};

@@ -80,8 +80,9 @@ class Terminal final : private StopListener, private WaitListener {
   void StartScreen();
   CursorPosition AskCursor(int lastRow);
   void TakeSize();  // the terminal's size now, when it tells it
-  // The screen for the terminal's size last taken: the terminal's own when it is drawn on
-  // cell by cell and holds the DOS screen, else the DOS screen, drawn line by line.
+  // The screen for the terminal's size last taken: the terminal's own when it holds the
+  // DOS screen (on a terminal that cannot be drawn on, the width its lines take), else the
+  // DOS screen, drawn line by line.
   ScreenSize ScreenSizeNow() const;
   // A clear (form feed) is in the text: the screen takes the terminal's size at it.
   void BeforeClear();

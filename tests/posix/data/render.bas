@@ -1,5 +1,5 @@
 10 REM ษออออออออออออออออออออออออออออออป
-20 REM บ RENDER FIXTURE: A SCREENFUL AND MORE  บ
+20 REM บ RENDER FIXTURE, THREE PAGES  บ
 30 REM ศออออออออออออออออออออออออออออออผ
 40 DIM SCORE(20), NAME$(20)
 50 READ NAME$(1), SCORE(1)

@@ -1,0 +1,57 @@
+#include "front/usage.h"
+
+namespace tav {
+
+// Kept in step with the manual page: the usage_text test checks that every option and
+// every environment variable the manual names is here, and the width of every line.
+constexpr std::string_view kUsage =
+    R"(Usage: tav_lst [FILE...] [OPTION...]
+       tav_lst --help | --version
+List BASIC and C sources in numbered pages, with the nesting level of each
+line, on the terminal or on the printer. Files and options may come in any
+order; each FILE is a listing of its own. A FILE of - is standard input; with
+no FILE the program asks for one.
+
+Options, in upper or lower case, each written with / or with -:
+  /p, -p           list on the printer instead of the terminal
+  /lc, -lc         split long lines at the delimiters of C (default: BASIC)
+  /nol, -nol       leave out the line and level numbers (default: shown)
+  /off, -off       no indentation of a split line's rest (default: indented)
+  /w N, -w N       line width, margin and numbers included
+                   (default: 80; 78 with /p; at most 255 on the printer)
+  /b N, -b N       page length in lines, header included, at least 10
+                   (default: 20; 55 with /p)
+  /m N, -m N       left margin (default: 0; 10 with /p)
+  /h, -h           show the help screen of the DOS version, wait for a key
+  --help           show this text
+  --version        show the version: tav_lst 1.01
+  --               take every later word as a FILE
+
+Environment:
+  TAV_LST_PRN      the printer for /p: a file or device path, or - for
+                   standard output; a name ending in .pdf gets a PDF
+                   (unset or empty: the CUPS print spooler)
+  TAV_LST_FORMAT   raw, text or pdf: the kind of the print job
+                   (unset or empty: what the printer calls for)
+  LPDEST, PRINTER  the CUPS destination for /p (unset: the default one)
+  PAPERSIZE, PAPERCONF  the paper of a PDF file, for libpaper: a paper name
+                   (a4, letter), or the file that holds one (/etc/papersize)
+  TZ               the time zone of the dates in the page header
+  TERM             the terminal type, for drawing on the terminal
+
+Exit status:
+  0    the listing is complete; or help, --version, "ERROR 2:", or Ctrl-C at
+       the prompt or at a pause
+  2    an unknown option word, or an unknown TAV_LST_FORMAT: nothing listed
+  255  a failure stopped the program, or the console could not be written
+  141  the reader of standard output went away (SIGPIPE)
+  128+N  signal N ended the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT)
+
+The manual page tells the whole story: man tav_lst
+)";
+
+std::string_view UsageText() {
+  return kUsage;
+}
+
+}  // namespace tav
