@@ -126,6 +126,25 @@ expect_screen "the break in the open" "31 7 1" < <(
 key x
 expect_end 0
 
+echo "== Ctrl-C while the prompt's reply from a FIFO waits"
+new_fifo
+shell "t <slow.bas"
+exec 3>"$T/slow.bas"
+wait_for '^-->$'
+wait_until 10 waiting || fail "prompt: the program is not waiting"
+key C-c
+wait_for 'Break'
+expect_end 0
+# (standard input is redirected: no key is asked for after the break)
+expect_screen "the break at the prompt" "2 7 1" < <(
+  echo '$ t <slow.bas'
+  banner
+  echo "Enter path and name of the file to be listed, return for Help."
+  echo "--> *Break*"
+  echo '$'
+)
+exec 3>&-
+
 echo "== Ctrl-Z while a read of the FIFO waits, then fg"
 new_fifo
 shell "./tav_lst slow.bas"
