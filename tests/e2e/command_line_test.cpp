@@ -222,7 +222,8 @@ TEST(CommandLineTest, HelpVersionAndUnknownWords) {
   dir.Write("-x", "10 REM DASH\r\n");
   Printed dash = Print(dir, {"/p", "--", "-x"});
   EXPECT_EQ(dash.result.exitCode, 0);
-  EXPECT_NE(dash.printer.find("10 REM DASH"), std::string::npos);
+  EXPECT_EQ(dash.printer, OnePagePrinted("-X", {"10 REM DASH"}));
+  EXPECT_EQ(dash.result.output, PrinterRunConsole("-X"));
 }
 
 TEST(CommandLineTest, NoFileNameShowsThePrompt) {

@@ -136,7 +136,7 @@ TEST(FailuresTest, PromptReadsTheReplyFromRedirectedInput) {
                                "--> nope,x\r\n\r\nRedo from start\r\n--> ok.bas\r\nOK.BAS  "),
             std::string::npos)
       << result.output;
-  EXPECT_NE(ReadFile(dir.path() + "/p.prn").find("10 END"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.path() + "/p.prn"), OnePagePrinted("OK.BAS", {"10 END"}));
 
   run.input = "ok.b";  // ends before its line end
   ProgramResult cut = RunProgram(run);
