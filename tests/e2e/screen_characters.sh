@@ -91,11 +91,12 @@ expect_screen "the reply and its file" "31 16 1" < <(
 key x
 expect_end 255
 
-echo "== the prompt's reply from a pipe: its UTF-8 character echoed as itself"
-REDIRECT="< <(printf 'menü.bas\\r')" start 80 24 TAV_LST_PRN=out.prn -- /p
+echo "== the prompt's reply from a file: its UTF-8 character echoed as itself"
+printf 'menü.bas\r' >"$T/reply"
+REDIRECT="< reply" start 80 24 TAV_LST_PRN=out.prn -- /p
 wait_for 'is complete'
 expect_end 0
-expect_screen "the reply from a pipe" "0 8 1" < <(
+expect_screen "the reply from a file" "0 8 1" < <(
   banner
   echo "Enter path and name of the file to be listed, return for Help."
   echo "--> menü.bas"
