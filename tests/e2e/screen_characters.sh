@@ -2,7 +2,8 @@
 # Characters beyond ASCII on a real terminal: a UTF-8 character typed is one key (one
 # page at a pause) and one character of the prompt's reply (echoed as itself, erased
 # whole by Backspace, counted once toward the 255 of a reply); a single-byte file's UTF-8
-# name shows as written; in an ASCII locale every character beyond ASCII is "?".
+# name shows as written; in an ASCII locale every character beyond ASCII is "?", in a
+# single-byte one what it has as its bytes.
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
@@ -91,11 +92,12 @@ expect_screen "the reply and its file" "31 16 1" < <(
 key x
 expect_end 255
 
-echo "== the prompt's reply from a pipe: its UTF-8 character echoed as itself"
-REDIRECT="< <(printf 'menü.bas\\r')" start 80 24 TAV_LST_PRN=out.prn -- /p
+echo "== the prompt's reply from a file: its UTF-8 character echoed as itself"
+printf 'menü.bas\r' >"$T/reply"
+REDIRECT="< reply" start 80 24 TAV_LST_PRN=out.prn -- /p
 wait_for 'is complete'
 expect_end 0
-expect_screen "the reply from a pipe" "0 8 1" < <(
+expect_screen "the reply from a file" "0 8 1" < <(
   banner
   echo "Enter path and name of the file to be listed, return for Help."
   echo "--> menü.bas"
@@ -149,5 +151,28 @@ wait_for '20 REM'
 expect_screen "no locale" "31 12 1" < <(menu_page MEN?.BAS '???' '???' '?')
 key x
 wait_until 10 test -s "$T/exit-code" || fail "no locale: the program did not end"
+
+# A terminal in a single-byte locale other than ASCII (ISO 8859-1, built here for the test):
+# the characters it has are sent as its bytes (ü is 252), the rest as "?". tmux reads every
+# program's output as UTF-8, so the bytes are taken from a plain terminal of script(1).
+echo "== an ISO 8859-1 locale"
+mkdir -p "$T/locales"
+if command -v localedef >/dev/null && command -v script >/dev/null &&
+  localedef -i de_DE -f ISO-8859-1 "$T/locales/de_DE.ISO-8859-1" >/dev/null 2>&1; then
+  printf 'xx' | (cd "$T" && env "${FIXED_CLOCK[@]}" LOCPATH="$T/locales" LANG=de_DE.ISO-8859-1 \
+    TERM=dumb script -qfec "$(printf '%q' "$TAV_LST") menü.bas" "$T/typescript" >/dev/null 2>&1) ||
+    fail "ISO 8859-1: the program failed"
+  tr -d '\r' <"$T/typescript" >"$T/latin1.out"
+  LC_ALL=C grep -qx $'MEN\xfc.BAS  12-22-1991 09:05:07' "$T/latin1.out" ||
+    fail "ISO 8859-1: the console's name is not in the locale's bytes"
+  LC_ALL=C sed -n '/^Page   1/,/^Press any key/p' "$T/latin1.out" >"$T/latin1.page"
+  printf '%s\n' $'Page   1  MEN\xfc.BAS  12-22-1991 09:05:07' '' \
+    'File Date & Time = 12-21-1991, 17:33:00' '' $'    1  0: 10 REM ??? \xfc' \
+    '    2  0: 20 REM ???' 'Press any key to continue . . .' >"$T/latin1.expected"
+  cmp -s "$T/latin1.expected" "$T/latin1.page" ||
+    fail "ISO 8859-1: the page: $(diff <(od -c "$T/latin1.expected") <(od -c "$T/latin1.page") | head -n 8)"
+else
+  echo "(no localedef with the ISO-8859-1 charmap, or no script: not checked)"
+fi
 
 finish

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "platform/failure.h"
+#include "posix/io/character_key.h"
 #include "posix/io/run_signals.h"
-#include "text/utf8_text.h"
 
 namespace tav {
 
@@ -46,21 +46,11 @@ int StreamKeyboard::ReadByte() {
 }
 
 int StreamKeyboard::CharacterKey(unsigned char lead) {
-  const std::size_t length = Utf8SequenceLength(lead);
-  if (length < 2) return 0;
-  std::string bytes(1, static_cast<char>(lead));
-  while (bytes.size() < length) {
-    int next = ReadByte();
-    if (next < 0) break;
-    bytes += static_cast<char>(next);
-    if ((next & 0xC0) != 0x80) break;
-  }
-  const Utf8Char character = DecodeUtf8(bytes, 0);
-  if (character.Valid() && character.length == bytes.size()) {
-    return KeyOfCharacter(character.codePoint);
-  }
-  unread_.insert(0, bytes, 1);
-  return 0;
+  std::string unread;
+  const int key = CharacterKeyOf(
+      lead, [this] { return ReadByte(); }, unread);
+  unread_.insert(0, unread);
+  return key;
 }
 
 int StreamKeyboard::ReadKey() {

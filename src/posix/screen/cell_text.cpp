@@ -1,5 +1,6 @@
 #include "posix/screen/cell_text.h"
 
+#include "posix/screen/locale_encoding.h"
 #include "text/cp437.h"
 #include "text/utf8_text.h"
 
@@ -10,9 +11,13 @@ std::array<std::string, 256> GlyphTable(bool utf8) {
   for (int b = 0; b < 256; ++b) {
     if (utf8) {
       AppendUtf8(Cp437Glyph(static_cast<unsigned char>(b)), table[b]);
-    } else if (b < 32 || b >= 127) {
-      // Beyond ASCII the terminal's own characters are not the DOS screen's.
+    } else if (b < 32 || b == 127) {
       table[b].assign(1, '?');
+    } else if (b > 127) {
+      // The glyph in the terminal's own character set where it has one (ISO 8859-1 has
+      // some accented letters), else "?": its bytes are not the DOS screen's.
+      const unsigned char local = LocaleByteOf(Cp437Glyph(static_cast<unsigned char>(b)));
+      table[b].assign(1, local != 0 ? static_cast<char>(local) : '?');
     } else {
       table[b].assign(1, static_cast<char>(b));
     }
@@ -27,7 +32,13 @@ void AppendCell(std::uint32_t value, const ScreenModel::Marks& marks, bool utf8,
   if (value < 256) {
     out += glyphs[value];
   } else if (!utf8) {
-    out += (value & ScreenModel::kWide) != 0 ? "??" : "?";
+    const unsigned char local =
+        (value & ScreenModel::kWide) != 0 ? 0 : LocaleByteOf(value & ScreenModel::kCodeMask);
+    if (local != 0) {
+      out += static_cast<char>(local);
+    } else {
+      out += (value & ScreenModel::kWide) != 0 ? "??" : "?";
+    }
   } else {
     AppendUtf8(value & ScreenModel::kCodeMask, out);
   }

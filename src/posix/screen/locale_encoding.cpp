@@ -1,9 +1,11 @@
 #include "posix/screen/locale_encoding.h"
 
 #include <langinfo.h>
+#include <limits.h>
 #include <locale.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <wchar.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -34,6 +36,27 @@ bool LocaleIsUtf8() {
     if (value != nullptr && *value != '\0') return NameSaysUtf8(value);
   }
   return false;
+}
+
+unsigned char LocaleByteOf(char32_t code) {
+  // The user's locale, taken once; kept for the run.
+  static const locale_t locale = [] {
+    locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (user != static_cast<locale_t>(0) &&
+        std::strcmp(nl_langinfo_l(CODESET, user), "UTF-8") == 0) {
+      freelocale(user);
+      user = static_cast<locale_t>(0);
+    }
+    return user;
+  }();
+  if (locale == static_cast<locale_t>(0) || code < 0xA0) return 0;
+  const locale_t previous = uselocale(locale);
+  char bytes[MB_LEN_MAX];
+  mbstate_t state{};
+  const std::size_t length = wcrtomb(bytes, static_cast<wchar_t>(code), &state);
+  uselocale(previous);
+  if (length != 1 || static_cast<unsigned char>(bytes[0]) < 0xA0) return 0;
+  return static_cast<unsigned char>(bytes[0]);
 }
 
 }  // namespace tav

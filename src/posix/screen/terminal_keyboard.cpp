@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "platform/failure.h"
+#include "posix/io/character_key.h"
 #include "posix/io/run_signals.h"
 #include "posix/screen/locale_encoding.h"
-#include "text/utf8_text.h"
 
 namespace tav {
 namespace {
@@ -112,23 +112,12 @@ int TerminalKeyboard::NextKey() {
 }
 
 int TerminalKeyboard::CharacterKey(unsigned char lead) {
-  const std::size_t length = Utf8SequenceLength(lead);
-  if (length < 2) return 0;
   // The bytes of one character arrive together.
-  std::string bytes(1, static_cast<char>(lead));
-  while (bytes.size() < length) {
-    int next = ByteWithin(kSequenceGapMs);
-    if (next < 0) break;
-    bytes += static_cast<char>(next);
-    if ((next & 0xC0) != 0x80) break;
-  }
-  const Utf8Char character = DecodeUtf8(bytes, 0);
-  if (character.Valid() && character.length == bytes.size()) {
-    return KeyOfCharacter(character.codePoint);
-  }
-  // No character: the lead is a key of its own, the bytes after it are read again.
-  buffer_.insert(position_, bytes, 1);
-  return 0;
+  std::string unread;
+  const int key = CharacterKeyOf(
+      lead, [this] { return ByteWithin(kSequenceGapMs); }, unread);
+  buffer_.insert(position_, unread);
+  return key;
 }
 
 int TerminalKeyboard::ReadKey() {
