@@ -90,6 +90,17 @@ rc=0
 [ "$rc" -eq 255 ] || fail "--help, standard output closed: exit $rc, expected 255"
 printf 'tav_lst: standard output cannot be written: Bad file descriptor\n' >"$T/help.expected"
 expect_file "--help, standard output closed" "$T/help.expected" "$T/help.err"
+# Standard input closed and listed as -: it cannot be opened, as before its descriptor got
+# its placeholder.
+rc=0
+(cd "$T" && TAV_LST_PRN=$T/stdin.prn env "${FIXED_CLOCK[@]}" "$TAV_LST" - /p <&- >"$T/stdin.out" \
+  2>"$T/stdin.err") || rc=$?
+[ "$rc" -eq 255 ] || fail "standard input closed: exit $rc, expected 255"
+crlf '' '             TAV Source Lister - Extended Version 1.01' \
+  '  A paginating lister for BASIC and C sources, for POSIX terminals and printers' \
+  '' 'STDIN  12-22-1991 09:05:07' '' \
+  'Path/File access error in module TAV_LST1 at address 1F3A:0104' >"$T/stdin.expected"
+expect_file "standard input closed" "$T/stdin.expected" "$T/stdin.out"
 echo "consoles that cannot be written: tried"
 
 # --- A reader that stops reading ---------------------------------------------------------
