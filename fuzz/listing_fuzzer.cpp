@@ -12,7 +12,8 @@
 // characters a too-deep run drops, and how pages are laid out. Any disagreement aborts.
 // A file that is UTF-8 (by its first 64 KiB) is checked by columns: widths, fits and cuts
 // count display columns, and no listing line holds a sequence cut short that the source
-// did not hold.
+// did not hold. A printable ASCII file with the letters a e o s u is listed once more with
+// them written in UTF-8: the same listing but for those letters' bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -762,16 +763,8 @@ void CheckAgainstModel(const Run& run, const std::string& bytes,
 }
 
 // The ASCII/UTF-8 equivalence: the same text with a e o s u written as two-byte letters of
-// one column each (none of them a delimiter) must list the same but for those letters' bytes.
-// Set TAV_FUZZ_EQUIVALENCE=1 to check it.
-bool EquivalenceChecked() {
-  static const bool on = [] {
-    const char* value = std::getenv("TAV_FUZZ_EQUIVALENCE");
-    return value != nullptr && std::string_view(value) == "1";
-  }();
-  return on;
-}
-
+// one column each (none of them a delimiter) must list the same but for those letters' bytes:
+// the encoding changes how columns are counted, never where the rule cuts.
 struct Letter {
   char ascii;
   std::string_view utf8;
@@ -881,15 +874,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckAgainstModel(plain, input.file, settings, fileName, stamp, chunk);
   CheckSame(plain, ListOnce(settings, fileName, input.file, chunk, stamp, screen, lent), lent);
 
-  // The same text in UTF-8 goes through the column-counting paths; it is checked against the
-  // model always, against the ASCII listing when asked. Read in whole blocks, so that the
-  // sample holds a two-byte letter wherever the first one is in the first 64 KiB.
+  // The same text in UTF-8 goes through the column-counting paths: checked against the model,
+  // and against the ASCII listing. Read in whole blocks, so that the sample holds a two-byte
+  // letter wherever the first one is in the first 64 KiB.
   if (const std::optional<std::string> utf8 = WithUtf8Letters(input.file)) {
     const Run wide = ListOnce(settings, fileName, *utf8, 65536, stamp, screen, lent);
     CheckAgainstModel(wide, *utf8, settings, fileName, stamp, 65536);
-    // (A byte-order mark is dropped from a UTF-8 file only: not compared.)
-    if (EquivalenceChecked() && ModelIsUtf8(std::string_view(*utf8).substr(0, 65536)) &&
-        !std::string_view(input.file).starts_with("\xEF\xBB\xBF") &&
+    if (ModelIsUtf8(std::string_view(*utf8).substr(0, 65536)) &&
         ReadModel(*utf8).outcome == FileModel::Outcome::kListed &&
         ReadModel(input.file).outcome == FileModel::Outcome::kListed) {
       CHECK_THAT(WithAsciiLetters(wide.bytes) == plain.bytes,

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building tav_lst needs on Debian 12: a C++20 compiler, CMake, the terminfo
-# library and the CUPS headers (the CUPS library itself is loaded only to print).
+# library, the CUPS headers (the CUPS library itself is loaded only to print), and cairo,
+# pango, libpaper and the monospaced font of the PDF module (loaded only to make a PDF).
 set -euo pipefail
-packages=(build-essential cmake pkg-config libncurses-dev libcups2-dev)
+packages=(build-essential cmake pkg-config libncurses-dev libcups2-dev
+  libcairo2-dev libpango1.0-dev libpaper-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

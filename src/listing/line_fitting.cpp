@@ -173,7 +173,7 @@ class Utf8Measure {
         text.rest == rest_ && text.indent == indent_ ? reach_ : ReachColumns(text, width);
     const std::int64_t indent = static_cast<std::int64_t>(text.indent);
     return {std::min(indent, width) + static_cast<std::int64_t>(reach.end),
-            reach.end == text.size && reach.columns < width};
+            reach.end == text.size && FitsWhole(reach.columns, width)};
   }
   // The indentation characters are ASCII, so the run is the same, except that its last
   // character stays out of it when a mark follows it (dropped or turned into a blank, it
@@ -214,21 +214,20 @@ SplitResult CutUtf8Text(const ListingContext& context, const SplitText& text) {
   whole.next.rest = text.rest + text.size;
   // Most lines that reach here fit by a count of their bytes' kinds.
   if (const std::int64_t bound = QuickColumnBound(rest);
-      bound >= 0 && static_cast<std::int64_t>(text.indent) + bound < availableWidth) {
+      bound >= 0 && FitsWhole(static_cast<std::int64_t>(text.indent) + bound, availableWidth)) {
     return whole;
   }
   // Most long lines of a UTF-8 file are ASCII as far as a split looks (the run, the
   // search and the byte after the cut lie within the line width): there bytes and columns
-  // are the same measure. A run to be dropped shifts the text, and takes the way below.
+  // are the same measure. A run that was dropped shifted the text past what was looked
+  // at: that text takes the columns' way.
   if (IsAscii(rest.substr(0, static_cast<std::size_t>(settings.lineWidth) + 1))) {
-    const std::int64_t runEnd =
-        settings.autoIndent ? split_rule::RunEnd(text, classes, settings.lineWidth) : 1;
-    if (availableWidth > runEnd || runEnd == 1) {
-      return SplitAtBreak(text, classes, availableWidth, settings.lineWidth, settings.autoIndent);
-    }
+    const SplitResult cut =
+        SplitAtBreak(text, classes, availableWidth, settings.lineWidth, settings.autoIndent);
+    if (cut.text.rest == text.rest && cut.text.indent == text.indent) return cut;
   }
   const ColumnReach reach = ReachColumns(text, availableWidth);
-  if (reach.end == text.size && reach.columns < availableWidth) return whole;
+  if (reach.end == text.size && FitsWhole(reach.columns, availableWidth)) return whole;
   return SplitAtBreak(text, classes, availableWidth, settings.lineWidth, settings.autoIndent,
                       Utf8Measure(text, reach));
 }

@@ -51,12 +51,6 @@ inline SplitText AfterLeadingTabs(const char* line, std::size_t size, std::size_
   return {tabs * tabWidth + blanks, line + tabs + blanks, size - tabs - blanks};
 }
 
-// Whether a text of `length` columns goes on a listing line whole: it leaves the line's
-// last column free. A longer one is split.
-inline bool FitsWhole(std::int64_t length, std::int64_t availableWidth) {
-  return length < availableWidth;
-}
-
 // Whether the page holds one more listing line after the `linesOnPage` it has; when not,
 // the page header comes first (and counts the line).
 inline bool PageHasRoom(std::int64_t linesOnPage, std::int64_t pageLength) {

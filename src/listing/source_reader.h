@@ -80,7 +80,8 @@ class SourceReader {
   // What was seen of tabs and other control bytes in the line read last, on the way.
   const LineHints& Hints() const { return seen_; }
 
-  // The lean loop's side of the reader (ListUsualLines): hands `take(line, size, tabs, tabMask)`
+  // The lean loop's side of the reader (ListUsualLines, whose header states the whole
+  // admission): hands `take(line, size, tabs, tabMask)`
   // each usual line that follows, in place in the block with kTextRoom readable after it,
   // and stops before the first line that is not usual or that `take` refuses by returning
   // false; the reader goes on from there as usual. A usual line lies whole in the block,

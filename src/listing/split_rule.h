@@ -29,6 +29,12 @@ struct SplitResult {
   SplitText next;
 };
 
+// Whether a text of `length` columns goes on a listing line whole: it leaves the line's
+// last column free. A longer one is split.
+inline bool FitsWhole(std::int64_t length, std::int64_t availableWidth) {
+  return length < availableWidth;
+}
+
 namespace split_rule {
 
 // Drops the first `count` characters, blanks first.
@@ -80,7 +86,7 @@ struct SplitReach {
 // The measure of a text of single bytes: a byte is a column.
 struct ByteMeasure {
   SplitReach Reach(const SplitText& text, std::int64_t width) const {
-    return {width, static_cast<std::int64_t>(text.Length()) < width};
+    return {width, FitsWhole(static_cast<std::int64_t>(text.Length()), width)};
   }
   // The run's end as the measure keeps it: every byte is a character of its own.
   std::int64_t RunEnd(const SplitText&, std::int64_t runEnd) const { return runEnd; }

@@ -6,10 +6,24 @@
 
 namespace tav {
 
-// Lists the lines that follow the one just printed for as long as each is usual: read in
-// place (SourceReader::TakeUsualLines), one listing line that fits, in the lent output
-// buffer, on the current page, with nothing pending. Stops before the first line that is
+// Lists the lines that follow the one just printed for as long as each is usual, read in
+// place (SourceReader::TakeUsualLines) and written by the same segment writer as the whole
+// path (WriteSegments), with its locals in registers. Stops before the first line that is
 // not, leaving it to the reader and PrintSourceLine; the listing is the same either way.
+//
+// The admission, all of it (the tests: UsualLinesTest.RefusesWhatOnlyTheWholePathKnows,
+// ...RefusesExactlyTheLinesTheWholePathMustTake; that the listing is the same either way:
+// ...ListsEveryKindOfLineAsTheWholePathDoes, ...ListsAUtf8FileAsTheWholePathDoes):
+// - the loop starts only with no page break and no text after a form feed waiting, once
+//   the first page is begun, with no running number to show on the console, and when
+//   the channel lends a buffer (ListUsualLines);
+// - the reader hands it only a line that lies whole in the block and does not begin in
+//   its last 64 bytes, ends with the file's line end (LineEndAfter), holds no byte below
+//   32 but tabs (a form feed, NUL, a CR that is text), is not longer than kLongestLine,
+//   and is not the file's last nor the one before a Ctrl-Z (TakeUsualLines);
+// - the loop gives back a line of tabs only, one whose tabs all vanish (a tab width of
+//   0), and in a UTF-8 file a line to be split that is not ASCII, which is cut by columns
+//   (the take in ListUsualLines).
 void ListUsualLines(ListingContext& context, SourceReader& reader);
 
 }  // namespace tav

@@ -24,6 +24,7 @@
 #include "posix/printer/pdf_printer.h"
 #include "posix/printer/printer_file.h"
 #include "posix/printer/printer_spooler.h"
+#include "posix/screen/locale_encoding.h"
 #include "posix/screen/screen_channel.h"
 #include "posix/screen/screen_console.h"
 #include "posix/screen/terminal.h"
@@ -191,7 +192,7 @@ PosixPlatform::PosixPlatform()
     standardInput =
         std::make_unique<TerminalKeyboard>(STDIN_FILENO, *terminal_, [this] { console_->Flush(); });
   } else {
-    auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
+    auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO, LocaleIsUtf8());
     streamKeyboard = keyboard.get();
     standardInput = std::move(keyboard);
   }

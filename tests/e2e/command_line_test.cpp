@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <regex>
 
 #include "support/run_program.h"
@@ -128,16 +129,13 @@ TEST(CommandLineTest, NamesOfAnyLengthAndWithBlanks) {
        {std::vector<std::string>{longPath, "/p"}, {longPath + "/p"}, {"-p", longPath}}) {
     Printed run = Print(dir, words);
     EXPECT_EQ(run.result.exitCode, 0) << run.result.output;
-    EXPECT_NE(run.printer.find("Page   1  " + shownLong + "  12-22-1991"), std::string::npos);
-    EXPECT_NE(run.printer.find("10 REM THE LONG ONE"), std::string::npos);
-    EXPECT_NE(run.result.output.find("Print of file " + shownLong + " is complete."),
-              std::string::npos);
+    EXPECT_EQ(run.printer, OnePagePrinted(shownLong, {"10 REM THE LONG ONE"}));
+    EXPECT_EQ(run.result.output, PrinterRunConsole(shownLong));
   }
   Printed blank = Print(dir, {"my prog.bas", "-p"});
   EXPECT_EQ(blank.result.exitCode, 0);
-  EXPECT_NE(blank.printer.find("Page   1  MY PROG.BAS  "), std::string::npos);
-  EXPECT_NE(blank.printer.find("10 REM THE BLANK ONE"), std::string::npos);
-  EXPECT_EQ(blank.printer.find("NOT THIS ONE"), std::string::npos);
+  EXPECT_EQ(blank.printer, OnePagePrinted("MY PROG.BAS", {"10 REM THE BLANK ONE"}));
+  EXPECT_EQ(blank.result.output, PrinterRunConsole("MY PROG.BAS"));
 }
 
 TEST(CommandLineTest, PathsAreNeverSearchedForOptions) {
@@ -152,7 +150,9 @@ TEST(CommandLineTest, PathsAreNeverSearchedForOptions) {
          {std::vector<std::string>{absolute, "/p"}, {"/p", absolute}, {path, "/p"}}) {
       Printed run = Print(dir, words);
       EXPECT_EQ(run.result.exitCode, 0) << run.result.output;
-      EXPECT_NE(run.printer.find("10 REM " + path + "\r\n"), std::string::npos);
+      std::string shown = words.front() == "/p" ? words.back() : words.front();
+      for (char& c : shown) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(run.printer, OnePagePrinted(shown, {"10 REM " + path}));
     }
   }
   // Without /p the path asks for no print job: a screen listing, which needs a terminal.

@@ -228,13 +228,8 @@ TEST(FailuresTest, FileNamesAsTyped) {
     ProgramResult result = RunProgram(run);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     std::string shown = Upper(row.typed);
-    EXPECT_NE(result.output.find("\r\n" + shown + "  12-22-1991 09:05:07\r\nPrint of file " +
-                                 shown + " is complete.\r\n"),
-              std::string::npos)
-        << result.output;
-    std::string printed = ReadFile(printer);
-    EXPECT_NE(printed.find("Page   1  " + shown + "  "), std::string::npos) << printed;
-    EXPECT_NE(printed.find("    1  0: 10 END\r\n\f\r\n"), std::string::npos) << printed;
+    EXPECT_EQ(result.output, PrinterRunConsole(shown));
+    EXPECT_EQ(ReadFile(printer), OnePagePrinted(shown, {"10 END"}));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -125,13 +126,14 @@ TEST(HostileTest, LongestLineIsListedOneMoreFails) {
   EXPECT_EQ(ReadFile(printer), "");
 
   // A line before the long one is listed and reaches the printer; the listing stops there.
-  ProgramResult second =
-      ListOnPrinter(dir.Write("second.bas", "10 REM FIRST\r\n" + longest + "Y"), printer);
+  const std::string secondPath = dir.Write("second.bas", "10 REM FIRST\r\n" + longest + "Y");
+  ProgramResult second = ListOnPrinter(secondPath, printer);
   EXPECT_EQ(second.exitCode, 255);
   EXPECT_TRUE(EndsWithReport(second.output, "Illegal function call"));
-  printed = ReadFile(printer);
-  EXPECT_NE(printed.find("    1  0: 10 REM FIRST\r\n"), std::string::npos) << printed;
-  EXPECT_EQ(printed.find('\f'), std::string::npos);
+  std::string shown = secondPath;
+  for (char& c : shown) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  const std::string whole = OnePagePrinted(shown, {"10 REM FIRST"});
+  EXPECT_EQ(ReadFile(printer), whole.substr(0, whole.size() - 3));  // no closing form feed
 }
 
 TEST(HostileTest, FifoAsInput) {

@@ -2,7 +2,8 @@
 # The printer as a PDF file (TAV_LST_PRN=listing.pdf, TAV_LST_FORMAT=pdf), checked with
 # poppler: one sheet per listing page on the system's paper (A4, Letter), every row's
 # characters on their row and column of the grid (code page 437 box drawing and control
-# glyphs, accents, UTF-8 with CJK in two cells and combining marks, an invalid byte),
+# glyphs, accents, UTF-8 with CJK in two cells and combining marks, an invalid byte, a
+# single-byte file's UTF-8 name),
 # fonts embedded, nothing within a quarter inch of an edge for /m0, /w132 /b66 and the
 # default, the document information, several files in one PDF with a bookmark each, the
 # PDF on standard output with the console on standard error, TAV_LST_FORMAT=raw onto a
@@ -109,6 +110,16 @@ pdftotext -layout utf8.pdf utf8.txt
 for text in '漢字かな 한국어！' '"┌─┐ àç"'; do
   grep -qF -- "$text" utf8.txt || fail "utf8: no row '$text' in the text layer"
 done
+# A single-byte file's UTF-8 name as written in its page header, its text as code page 437.
+printf '10 REM \xda\xc4\xbf \x81\r\n20 END\r\n' >menü.bas
+lst menu TAV_LST_PRN=menu.pdf menü.bas /P
+[ "$rc" -eq 0 ] || fail "menu: exit $rc"
+pdftotext -layout menu.pdf menu.txt
+# (-layout widens the blanks between words)
+grep -qE -- '^ *Page +1 +MENü\.BAS +12-22-1991 09:05:07$' menu.txt ||
+  fail "menu: the header's name is not UTF-8: $(head -n 1 menu.txt)"
+grep -qE -- ' 10 REM ┌─┐ ü$' menu.txt || fail "menu: the text is not code page 437"
+! grep -qF '├╝' menu.txt || fail "menu: a UTF-8 name read as code page 437"
 pdftotext -layout invalid.pdf invalid.txt
 grep -qF -- 'int x = 2; /* � bad */' invalid.txt || fail "invalid: the invalid byte is not U+FFFD"
 

@@ -91,6 +91,18 @@ expect_screen "the reply and its file" "31 16 1" < <(
 key x
 expect_end 255
 
+echo "== the prompt's reply from a pipe: its UTF-8 character echoed as itself"
+REDIRECT="< <(printf 'menü.bas\\r')" start 80 24 TAV_LST_PRN=out.prn -- /p
+wait_for 'is complete'
+expect_end 0
+expect_screen "the reply from a pipe" "0 8 1" < <(
+  banner
+  echo "Enter path and name of the file to be listed, return for Help."
+  echo "--> menü.bas"
+  echo "MENü.BAS  12-22-1991 09:05:07"
+  echo "Print of file MENü.BAS is complete."
+)
+
 menu_page() { # NAME BOX1 BOX2 U: page 1 of menü.bas as a terminal shows it
   banner
   echo "$1  12-22-1991 09:05:07"

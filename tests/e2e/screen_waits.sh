@@ -126,6 +126,25 @@ expect_screen "the break in the open" "31 7 1" < <(
 key x
 expect_end 0
 
+echo "== Ctrl-C while the prompt's reply from a FIFO waits"
+new_fifo
+shell "t <slow.bas"
+exec 3>"$T/slow.bas"
+wait_for '^-->$'
+wait_until 10 waiting || fail "prompt: the program is not waiting"
+key C-c
+wait_for 'Break'
+expect_end 0
+# (standard input is redirected: no key is asked for after the break)
+expect_screen "the break at the prompt" "2 7 1" < <(
+  echo '$ t <slow.bas'
+  banner
+  echo "Enter path and name of the file to be listed, return for Help."
+  echo "--> *Break*"
+  echo '$'
+)
+exec 3>&-
+
 echo "== Ctrl-Z while a read of the FIFO waits, then fg"
 new_fifo
 shell "./tav_lst slow.bas"
@@ -230,6 +249,27 @@ none prn
 stalled prn
 stalled prn.pdf
 CASES
+
+# The listing of 9 copies of lines.bas (1.2 MB) fills the printer's pipe (1 MiB, two blocks)
+# and leaves part of a block unsent when the input stalls: no second Ctrl-C is needed for
+# the printer that then takes nothing.
+echo "== both the input and the printer take nothing: one Ctrl-C"
+new_fifo
+rm -f "$T/prn"
+mkfifo "$T/prn"
+shell "TAV_LST_PRN=prn t slow.bas /p"
+exec 3>"$T/slow.bas"
+for i in $(seq 1 9); do cat "$T/lines.bas"; done >&3 &
+feeder=$!
+exec 4<"$T/prn" # (opened once the program opens the printer)
+wait_for '^ *26999$' 30
+wait "$feeder"
+wait_until 10 waiting || fail "both: the program is not waiting"
+key C-c
+wait_for 'Hit any key'
+key x
+expect_end 0
+exec 3>&- 4<&-
 
 echo "== a print server that never answers: Ctrl-C"
 python3 "$TAV_SOURCE_DIR/tests/support/tcp_sink.py" "$T/port" "$T/request" &

@@ -18,9 +18,10 @@ port=$(cat "$T/port")
 
 start=$(date +%s)
 rc=0
-# No destination or printer of the user's own: only the silent server is asked.
-(cd "$T" && env -u PRINTER -u LPDEST -u TAV_LST_PRN -u TAV_LST_FORMAT HOME="$T" \
-  CUPS_SERVER="127.0.0.1:$port" "${FIXED_CLOCK[@]}" \
+# A clean environment, but for the sanitizers' settings of a sanitizer build.
+(cd "$T" && env -i PATH="$PATH" HOME="$T" CUPS_SERVER="127.0.0.1:$port" "${FIXED_CLOCK[@]}" \
+  ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+  ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
   "$TAV_LST" p.bas /p </dev/null >"$T/out" 2>"$T/err") || rc=$?
 elapsed=$(($(date +%s) - start))
 [ "$rc" -eq 255 ] || fail "exit $rc, expected 255"

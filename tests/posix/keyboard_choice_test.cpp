@@ -35,7 +35,8 @@ TEST(KeyboardChoiceTest, WithoutATerminalKeysNeverComeFromTheListedInput) {
   close(pipeFds[1]);
   int code = InNewSession([&] {
     Terminal terminal;
-    KeyboardChoice keyboard(std::make_unique<StreamKeyboard>(pipeFds[0]), false, terminal, nullptr);
+    KeyboardChoice keyboard(std::make_unique<StreamKeyboard>(pipeFds[0], false), false, terminal,
+                            nullptr);
     keyboard.WaitKey();  // standard input still gives the keys: takes "a"
     keyboard.LeaveStandardInput();
     keyboard.WaitKey();  // no terminal: returns at once, takes nothing

@@ -168,6 +168,24 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
+std::string PrinterRunConsole(const std::string& shown) {
+  return "\r\n             TAV Source Lister - Extended Version 1.01\r\n"
+         "  A paginating lister for BASIC and C sources, for POSIX terminals and printers\r\n\r\n" +
+         shown + "  12-22-1991 09:05:07\r\nPrint of file " + shown + " is complete.\r\n";
+}
+
+std::string OnePagePrinted(const std::string& shown, const std::vector<std::string>& lines) {
+  const std::string margin(10, ' ');
+  std::string printed = margin + "Page   1  " + shown + "  12-22-1991 09:05:07\r\n\r\n" + margin +
+                        "File Date & Time = 12-21-1991, 17:33:00\r\n\r\n";
+  int number = 0;
+  for (const std::string& line : lines) {
+    const std::string digits = std::to_string(++number);
+    printed += margin + std::string(5 - digits.size(), ' ') + digits + "  0: " + line + "\r\n";
+  }
+  return printed + "\f\r\n";
+}
+
 bool EndsWithReport(const std::string& output, const std::string& message) {
   const std::string head = "\r\n" + message + " in module TAV_LST1 at address ";
   const std::size_t size = head.size() + 9 + 2;

@@ -51,6 +51,14 @@ class TempDir {
 
 std::string ReadFile(const std::string& path);
 
+// The whole console text of a run that lists the one file shown as `shown` to the printer
+// file: the banner, the header text, the completion (redirected output, CR LF line ends).
+std::string PrinterRunConsole(const std::string& shown);
+
+// The whole printer file of a one-page listing of `lines` at /p's defaults (margin 10), the
+// file dated 12-21-1991 17:33:00 as TempDir::Write dates it.
+std::string OnePagePrinted(const std::string& shown, const std::vector<std::string>& lines);
+
 // Whether `output` ends with the failure report of `message`: CR LF, the message, the
 // module and the failing operation's fixed code "XXXX:XXXX", CR LF.
 bool EndsWithReport(const std::string& output, const std::string& message);

@@ -17,10 +17,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The pane's environment: the fixed clock for the header, and a UTF-8 locale.
+# The pane's environment: the fixed clock for the header, and a UTF-8 locale. The clock
+# library is preloaded into the program alone, through a wrapper that execs it (same
+# process): preloaded into the pane's shell, a subshell that ends takes the library's
+# shared clock away from the program started after it.
 FAKE_ENV=()
-for setting in "${FIXED_CLOCK[@]}" LANG=C.UTF-8; do FAKE_ENV+=(-e "$setting"); done
+for setting in "${FIXED_CLOCK[@]}" LANG=C.UTF-8; do
+  [[ $setting == LD_PRELOAD=* ]] || FAKE_ENV+=(-e "$setting")
+done
 unset setting
+mkdir "$T/.clock"
+printf '#!/bin/sh
+export LD_PRELOAD=%q
+exec %q "$@"
+' "$FAKETIME_LIB" "$TAV_LST" >"$T/.clock/tav_lst"
+chmod +x "$T/.clock/tav_lst"
+TAV_LST=$T/.clock/tav_lst
 
 # make_file NAME LINES...: a DOS text file dated 12-21-1991 17:33:00 in $T.
 make_file() {

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "listing/listing_context.h"
 #include "listing/listing_run.h"
+#include "listing/source_reader.h"
 #include "support/fakes.h"
 
 namespace tav::testing {
@@ -175,6 +178,120 @@ TEST(UsualLinesTest, ALineTooLongFailsAsOnTheWholePath) {
                        "File Date & Time = 12-21-1991, 17:33:00\n\n" + margin +
                        "    1  0: 10 A\n<failed: Illegal function call>");
   EXPECT_EQ(ListThrough(input, Variants()[0].settings, 1 << 16, 1 << 16), whole);
+}
+
+// The lean loop's admission, refusal by refusal: after the file's first line, the loop
+// takes the lines that follow for as long as it may; the line the reader reads next is
+// the first it refused. Each row is a line the loop must refuse, or one it must take.
+struct Admission {
+  const char* name;
+  std::string line;
+  bool taken;
+  std::string readAs = "";  // how the reader gives the refused line, when not as written
+};
+
+// The line the reader gives after the lean loop stopped, or what ended the reading.
+std::string FirstRefused(const std::string& bytes, const ListingSettings& settings,
+                         std::size_t chunk = 1 << 16,
+                         void (*prepare)(ListingState&, ListingContext&) = nullptr,
+                         std::size_t lentBuffer = 1 << 16, bool consoleIsScreen = false) {
+  MemoryInput input(bytes, FileStamp{}, chunk);
+  SourceReader reader(input);
+  EXPECT_TRUE(reader.ReadLine());
+  std::string listing;
+  std::unique_ptr<OutputChannel> channel;
+  if (lentBuffer != 0) {
+    channel = std::make_unique<LendingChannel>(listing, lentBuffer);
+  } else {
+    channel = std::make_unique<CollectingChannel>(listing);
+  }
+  RecordingConsole console;
+  console.isScreen = consoleIsScreen;  // printing, the running number shows there
+  ListingState state;
+  state.page.number = 1;  // the first line was listed on the first page
+  state.page.linesOnPage = 6;
+  ListingContext context(settings, state, *channel, console);
+  context.utf8 = reader.Utf8();
+  if (prepare != nullptr) prepare(state, context);
+  ListUsualLines(context, reader);
+  try {
+    if (reader.AtEnd() || !reader.ReadLine()) return "<end>";
+  } catch (const Failure& failure) {
+    return "<" + failure.message + ">";
+  }
+  return std::string(reader.Line());
+}
+
+ListingSettings PrinterWithTabs(int tabWidth) {
+  ListingSettings settings;
+  settings.outputDevice = OutputDevice::kPrinter;
+  settings.tabWidth = tabWidth;
+  return settings;
+}
+
+// What follows the line looked at: a line long enough that the loop looks at it whole (a
+// line that begins in the block's last 64 bytes goes the whole way), then the file's last.
+const std::string kTail = "after\n" + std::string(200, 'T') + "\nlast\n";
+
+TEST(UsualLinesTest, RefusesExactlyTheLinesTheWholePathMustTake) {
+  const Admission rows[] = {
+      {"a short line", "PRINT 1", true},
+      {"an empty line", "", true},
+      {"blanks only", "    ", true},
+      {"indented by blanks", "      X = 1", true},
+      {"indented by tabs", "\t\tX = 1", true},
+      {"tabs inside", "A\tB\tC", true},
+      {"a long line", std::string(300, 'L'), true},
+      {"a long line with tabs", "\t" + std::string(100, 'L') + "\tM", true},
+      {"tabs only", "\t\t", false},
+      {"a form feed", "A\fB", false},
+      {"a NUL", std::string("A\0B", 3), false, "AB"},
+      {"a lone CR in a file of LF ends", "A\rB", false},
+      {"a byte below 32", "A\x01B", false},
+      {"longer than a line may be", std::string(40000, 'X'), false, "<Illegal function call>"},
+  };
+  for (const Admission& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string file = "FIRST\nusual\n" + row.line + "\n" + kTail;
+    const std::string expected = row.taken ? "last" : row.readAs.empty() ? row.line : row.readAs;
+    EXPECT_EQ(FirstRefused(file, PrinterWithTabs(2)), expected);
+  }
+}
+
+TEST(UsualLinesTest, RefusesWhatOnlyTheWholePathKnows) {
+  const std::string file = "FIRST\nusual\nnext\n" + kTail;
+  const ListingSettings printer = PrinterWithTabs(2);
+  const std::string t200(200, 'T');
+  EXPECT_EQ(FirstRefused(file, printer), "last");
+  // The file's last line, and the one before a Ctrl-Z.
+  EXPECT_EQ(FirstRefused("FIRST\nusual\n" + t200 + "\nlast", printer), "last");
+  EXPECT_EQ(FirstRefused("FIRST\nusual\n" + t200 + "\nlast\n\x1a more\n", printer), "last");
+  // A line at the end of the block read (200 bytes here), and across it.
+  EXPECT_EQ(FirstRefused("FIRST\nusual\n" + std::string(180, 'X') + "\nacross the end\n" + kTail,
+                         printer, 200),
+            "across the end");
+  // Tabs that vanish with a tab width of 0 (seventy tabs: more than the reader's marks
+  // tell of).
+  EXPECT_EQ(
+      FirstRefused("FIRST\nusual\n" + std::string(70, '\t') + "\n" + kTail, PrinterWithTabs(0)),
+      std::string(70, '\t'));
+  // A line of a UTF-8 file to be split that is not ASCII; one that fits is taken.
+  const std::string accents = "\xC3\xA9\xC3\xA9";
+  EXPECT_EQ(FirstRefused(
+                "FIRST \xC3\xA9\n" + accents + "\n" + std::string(90, 'e') + accents + "\n" + kTail,
+                printer),
+            std::string(90, 'e') + accents);
+  // A page break or the text after a form feed waiting, no page yet, the running number
+  // on the console, a channel that lends no buffer: the loop takes nothing.
+  using Prepare = void (*)(ListingState&, ListingContext&);
+  const Prepare waiting[] = {
+      [](ListingState& s, ListingContext&) { s.page.pageBreak = PageBreakState::kRequested; },
+      [](ListingState& s, ListingContext&) { s.line.hasPending = true; },
+      [](ListingState& s, ListingContext&) { s.page.number = 0; },
+  };
+  for (Prepare prepare : waiting) EXPECT_EQ(FirstRefused(file, printer, 1 << 16, prepare), "usual");
+  EXPECT_EQ(FirstRefused(file, printer, 1 << 16, nullptr, 1 << 16, true), "usual");
+  EXPECT_EQ(FirstRefused(file, printer, 1 << 16, nullptr, 0), "usual");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "posix/io/run_signals.h"
@@ -28,7 +29,10 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 
 WriteWaits WriteWaitsOf(int fd) {
   struct stat info;
-  if (fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode))) {
+  // A file on disk, and the memory devices (/dev/null, /dev/zero, /dev/full: major 1),
+  // take every write at once: not a system call more for them.
+  if (fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) ||
+                                (S_ISCHR(info.st_mode) && major(info.st_rdev) == 1))) {
     return WriteWaits::kNever;
   }
   const int flags = fcntl(fd, F_GETFL);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -148,8 +149,11 @@ class PosixInputFile final : public InputFile {
   Waiting waiting_;
 };
 
+// Whether a read may wait for long: not of a file on disk, nor of a memory device
+// (/dev/zero, /dev/urandom: major 1).
 bool MayWait(const struct stat& info) {
-  return !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
+  return !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode) &&
+         !(S_ISCHR(info.st_mode) && major(info.st_rdev) == 1);
 }
 
 // Standard input on a descriptor of its own that the listing may close. A pipe is opened

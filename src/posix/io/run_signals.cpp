@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
-#include <utility>
 
 #include "platform/console.h"
 
@@ -35,7 +34,7 @@ void OnResize(int) {
 // The rest is used outside the handlers only.
 StopListener* g_stopListener = nullptr;
 WaitListener* g_waitListener = nullptr;
-bool g_breakNoted = false;  // a break key ended a wait that could not throw
+bool g_breakKey = false;  // a break key came while waiting: the run is ending
 bool g_jobControl = false;
 
 struct Saved {
@@ -206,15 +205,18 @@ WaitOutcome WaitWatchingWithin(int fd, short events, int timeoutMs) noexcept {
   try {
     return WaitWatching(fd, events, timeoutMs) ? WaitOutcome::kReady : WaitOutcome::kTimeout;
   } catch (const BreakAtPause&) {
-    g_breakNoted = true;
     return WaitOutcome::kBreak;
   } catch (...) {
     return WaitOutcome::kEnd;
   }
 }
 
-bool TakeBreakNoted() noexcept {
-  return std::exchange(g_breakNoted, false);
+void NoteBreakKey() noexcept {
+  g_breakKey = true;
+}
+
+bool BreakKeyCame() noexcept {
+  return g_breakKey;
 }
 
 bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept {

@@ -96,9 +96,11 @@ bool WaitWatchingQuietly(int fd, short events, int timeoutMs) noexcept;
 // (ActOnSignals throws it once the library returns).
 enum class WaitOutcome { kReady, kTimeout, kBreak, kEnd };
 WaitOutcome WaitWatchingWithin(int fd, short events, int timeoutMs) noexcept;
-// Whether a break key ended such a wait since the last call: the caller that gets control
-// back from the library ends the run with it (BreakAtPause).
-bool TakeBreakNoted() noexcept;
+// A break key came during a wait (the terminal notes it before it throws BreakAtPause):
+// the run is ending by it, so nothing waits any more for a printer (a destructor), and the
+// caller that gets control back from a library that waited ends the run with it.
+void NoteBreakKey() noexcept;
+bool BreakKeyCame() noexcept;
 // Waits for ever until `fd` is ready for `events`, as WaitWatching does; when it is not
 // ready within a moment, what is listed so far is shown first (ShowBeforeWait), so that
 // the picture of a listing that waits is up to date while data that flows costs no drawing.

@@ -1,6 +1,10 @@
 // The keyboard when standard input is redirected: bytes, one read at a time, so that
-// nothing beyond the reply is taken from the input.
+// nothing beyond the reply is taken from the input. In a UTF-8 locale a reply's UTF-8
+// character is one key, as on a UTF-8 terminal. A pipe that gives nothing is awaited with
+// the terminal's keys watched (WaitShowing).
 #pragma once
+
+#include <string>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -9,7 +13,8 @@ namespace tav {
 
 class StreamKeyboard final : public Keyboard {
  public:
-  explicit StreamKeyboard(int fd) : fd_(fd) {}
+  // `utf8`: the locale's characters are UTF-8.
+  StreamKeyboard(int fd, bool utf8);
   // The console is flushed before every read, so that a prompt shows before its answer.
   void SetConsole(Console* console) { console_ = console; }
 
@@ -20,8 +25,13 @@ class StreamKeyboard final : public Keyboard {
 
  private:
   int ReadByte();  // -1 at the end of the input
+  // The character key of the UTF-8 sequence `lead` begins, or 0 (its bytes kept unread).
+  int CharacterKey(unsigned char lead);
 
   int fd_;
+  bool utf8_;
+  bool mayWait_;        // a pipe, FIFO or device: a read may wait for long
+  std::string unread_;  // bytes read past a key that made no character
   Console* console_ = nullptr;
   bool afterCarriageReturn_ = false;  // the LF of a CR LF pair belongs to the line end
 };

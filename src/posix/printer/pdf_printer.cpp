@@ -200,7 +200,7 @@ void PdfDocument::Check(int result, Operation operation) {
   // the wait for a printer that took nothing, by the break.
   if (result == kTavPdfSinkFailed && writeError_ == EINTR) {
     ActOnSignals();
-    if (TakeBreakNoted()) throw BreakAtPause{};
+    if (BreakKeyCame()) throw BreakAtPause{};
   }
   // Standard output's reader is done (`| head`): end as a filter does, quietly.
   if (result == kTavPdfSinkFailed && writeError_ == EPIPE && endsWithReader_) EndAsReaderGone();

@@ -37,7 +37,9 @@ class PrinterFile final : public PrinterChannel {
     // SIGTERM or SIGHUP, nor past a break key: the printer may be what blocked, and the
     // run is to end now.
     std::string_view block = TakeBlock();
-    if (EndSignalPending() == 0) WriteAllWatching(fd_, block.data(), block.size(), waits_, true);
+    if (EndSignalPending() == 0 && !BreakKeyCame()) {
+      WriteAllWatching(fd_, block.data(), block.size(), waits_, true);
+    }
     if (owned_) close(fd_);
   }
 

@@ -359,7 +359,10 @@ void Terminal::TakeWatchedKeys(int fd) {
   if (got <= 0) return;  // a hang-up or an error: the next wait for a key tells
   for (ssize_t i = 0; i < got; ++i) {
     const char key = bytes[i];
-    if (key == kBreakKey || key == kQuitKey) throw BreakAtPause{};
+    if (key == kBreakKey || key == kQuitKey) {
+      NoteBreakKey();
+      throw BreakAtPause{};
+    }
     if (key == kSuspendKey && StopForJobControl()) continue;
     typedAhead_ += key;
   }
