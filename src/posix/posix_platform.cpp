@@ -17,6 +17,7 @@
 #include "posix/io/input_file.h"
 #include "posix/io/os_error.h"
 #include "posix/io/run_signals.h"
+#include "posix/io/standard_streams.h"
 #include "posix/io/stream_console.h"
 #include "posix/io/stream_keyboard.h"
 #include "posix/keyboard_choice.h"
@@ -75,7 +76,9 @@ void PosixDevices::ExpectInputs(const std::vector<std::string>& typedNames) {
   expectedListings_ = typedNames.size();
   for (const std::string& name : typedNames) {
     struct stat info;
-    bool found = name == "-" ? fstat(STDIN_FILENO, &info) == 0 : stat(name.c_str(), &info) == 0;
+    bool found = name == "-"
+                     ? !StandardStreamWasClosed(STDIN_FILENO) && fstat(STDIN_FILENO, &info) == 0
+                     : stat(name.c_str(), &info) == 0;
     if (!found && name != "-") {
       // As the opening will find it: case-insensitively when the name as typed is absent.
       std::optional<std::string> resolved = ResolveCaseInsensitive(name);

@@ -90,6 +90,17 @@ rc=0
 [ "$rc" -eq 255 ] || fail "--help, standard output closed: exit $rc, expected 255"
 printf 'tav_lst: standard output cannot be written: Bad file descriptor\n' >"$T/help.expected"
 expect_file "--help, standard output closed" "$T/help.expected" "$T/help.err"
+# Standard input closed and listed as -: it cannot be opened, as before its descriptor got
+# its placeholder. (No fixed clock: faketime's library would take descriptor 0.)
+rc=0
+(cd "$T" && TAV_LST_PRN=$T/stdin.prn "$TAV_LST" - /p <&- >"$T/stdin.out" 2>"$T/stdin.err") || rc=$?
+[ "$rc" -eq 255 ] || fail "standard input closed: exit $rc, expected 255"
+sed -i -E 's/[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\r$/MM-DD-YYYY HH:MM:SS\r/' "$T/stdin.out"
+crlf '' '             TAV Source Lister - Extended Version 1.01' \
+  '  A paginating lister for BASIC and C sources, for POSIX terminals and printers' \
+  '' 'STDIN  MM-DD-YYYY HH:MM:SS' '' \
+  'Path/File access error in module TAV_LST1 at address 1F3A:0104' >"$T/stdin.expected"
+expect_file "standard input closed" "$T/stdin.expected" "$T/stdin.out"
 echo "consoles that cannot be written: tried"
 
 # --- A reader that stops reading ---------------------------------------------------------
@@ -165,5 +176,23 @@ list_encoded bom '\xef\xbb\xbf10 PRINT\r\n'
 { header bom; crlf '    1  0: 10 PRINT' $'\f'; } >"$T/bom.expected"
 expect_file "a byte-order mark" "$T/bom.expected" "$T/bom.prn"
 echo "encodings: tried"
+
+# --- SIGINT from timeout -----------------------------------------------------------------
+# `timeout -s INT` (as `kill -INT`: hostile_signals.sh) ends a listing that waits for its
+# input by that signal, the console whole up to there.
+mkfifo "$T/slow.bas"
+exec 3<>"$T/slow.bas"
+printf '10 PRINT 1\r\n' >&3
+rc=0
+(cd "$T" && TAV_LST_PRN=$T/slow.prn timeout --preserve-status -s INT 3 \
+  env "${FIXED_CLOCK[@]}" "$TAV_LST" slow.bas /p </dev/null >"$T/slow.out" 2>"$T/slow.err") || rc=$?
+exec 3>&-
+[ "$rc" -eq 130 ] || fail "timeout -s INT: exit $rc, expected 130"
+crlf '' '             TAV Source Lister - Extended Version 1.01' \
+  '  A paginating lister for BASIC and C sources, for POSIX terminals and printers' \
+  '' 'SLOW.BAS  12-22-1991 09:05:07' >"$T/slow.expected"
+expect_file "timeout -s INT: the console" "$T/slow.expected" "$T/slow.out"
+[ ! -s "$T/slow.err" ] || fail "timeout -s INT: standard error: $(cat "$T/slow.err")"
+echo "timeout -s INT: tried"
 
 finish

@@ -15,6 +15,7 @@
 #include "platform/failure.h"
 #include "posix/io/os_error.h"
 #include "posix/io/run_signals.h"
+#include "posix/io/standard_streams.h"
 
 namespace tav {
 namespace {
@@ -159,6 +160,10 @@ bool MayWait(const struct stat& info) {
 // anew (Linux opens a pipe's /proc/self/fd entry as a FIFO), so that its descriptor can
 // be non-blocking without changing the one standard input shares with other programs.
 int StandardInput(Waiting& waiting) {
+  // Closed at the start: its placeholder is no input of the user's.
+  if (StandardStreamWasClosed(STDIN_FILENO)) {
+    throw Failure(OpenFailureMessage(EBADF), Operation::kOpenInput);
+  }
   struct stat info;
   if (fstat(STDIN_FILENO, &info) != 0 || !MayWait(info)) {
     waiting = Waiting::kNever;
@@ -247,7 +252,8 @@ std::unique_ptr<InputFile> OpenInputFile(std::string_view nameView, bool* readsS
     // "-", /dev/stdin, /proc/self/fd/0 or the redirected file by its own name: the same
     // open file as standard input.
     struct stat standardInput;
-    *readsStandardInput = known && fstat(STDIN_FILENO, &standardInput) == 0 &&
+    *readsStandardInput = known && !StandardStreamWasClosed(STDIN_FILENO) &&
+                          fstat(STDIN_FILENO, &standardInput) == 0 &&
                           standardInput.st_dev == info.st_dev &&
                           standardInput.st_ino == info.st_ino;
     // A terminal as standard input is the program's own keyboard, read key by key with
