@@ -23,10 +23,10 @@ cmake --build build-clang -j "$jobs"
 # libtinfo keeps the terminal descriptions it loads for the life of the process, and
 # fontconfig (under the PDF module) its configuration; cairo 1.16 loses a block when it
 # subsets a CFF font (the CJK one) as it finishes a PDF (its stack, unwound fast, ends in
-# libcairo).
+# libcairo). glibc keeps the path list of a locale loaded from LOCPATH (__argz_add_sep).
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_BUILD_TESTS=ON -DTAV_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
-printf 'leak:libtinfo.so\nleak:libfontconfig.so\nleak:libcairo.so\n' >build-asan/lsan.supp
+printf 'leak:libtinfo.so\nleak:libfontconfig.so\nleak:libcairo.so\nleak:__argz_add_sep\n' >build-asan/lsan.supp
 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/build-asan/lsan.supp" \

@@ -159,7 +159,7 @@ echo "== an ISO 8859-1 locale"
 mkdir -p "$T/locales"
 if command -v localedef >/dev/null && command -v script >/dev/null &&
   localedef -i de_DE -f ISO-8859-1 "$T/locales/de_DE.ISO-8859-1" >/dev/null 2>&1; then
-  printf 'xx' | (cd "$T" && env "${FIXED_CLOCK[@]}" LOCPATH="$T/locales" LANG=de_DE.ISO-8859-1 \
+  printf 'xx' | (cd "$T" && env "${CLOCK_SETTINGS[@]}" LOCPATH="$T/locales" LANG=de_DE.ISO-8859-1 \
     TERM=dumb script -qfec "$(printf '%q' "$TAV_LST") menü.bas" "$T/typescript" >/dev/null 2>&1) ||
     fail "ISO 8859-1: the program failed"
   tr -d '\r' <"$T/typescript" >"$T/latin1.out"

@@ -28,7 +28,7 @@ C_BANNER="                 C Language Version"
 # feeds: page N's lines in $T/page.N, from the form feed's line end on; PAGES is the count.
 print_pages() {
   rm -f "$T"/page.*
-  (cd "$T" && env "${FIXED_CLOCK[@]}" TAV_LST_PRN="$T/listing.prn" "$TAV_LST" prog.c /p /m0 "$@" \
+  (cd "$T" && env "${CLOCK_SETTINGS[@]}" TAV_LST_PRN="$T/listing.prn" "$TAV_LST" prog.c /p /m0 "$@" \
     </dev/null >/dev/null 2>&1)
   PAGES=$(tr -d '\r' <"$T/listing.prn" |
     awk -v dir="$T" 'BEGIN { RS = "\f" } { printf "%s", $0 >(dir "/page." NR) } END { print NR - 1 }')

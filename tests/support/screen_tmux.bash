@@ -21,10 +21,13 @@ trap cleanup EXIT
 # library is preloaded into the program alone, through a wrapper that execs it (same
 # process): preloaded into the pane's shell, a subshell that ends takes the library's
 # shared clock away from the program started after it.
-FAKE_ENV=()
-for setting in "${FIXED_CLOCK[@]}" LANG=C.UTF-8; do
-  [[ $setting == LD_PRELOAD=* ]] || FAKE_ENV+=(-e "$setting")
+# CLOCK_SETTINGS: the clock's settings for env, without the preload (which the wrapper adds).
+CLOCK_SETTINGS=()
+for setting in "${FIXED_CLOCK[@]}"; do
+  [[ $setting == LD_PRELOAD=* ]] || CLOCK_SETTINGS+=("$setting")
 done
+FAKE_ENV=()
+for setting in "${CLOCK_SETTINGS[@]}" LANG=C.UTF-8; do FAKE_ENV+=(-e "$setting"); done
 unset setting
 mkdir "$T/.clock"
 printf '#!/bin/sh
