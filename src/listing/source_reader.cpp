@@ -73,7 +73,7 @@ void CheckLineLength(std::size_t length) {
 
 SourceReader::SourceReader(InputFile& file)
     : file_(file),
-      buffer_(std::make_unique<char[]>(kBlockSize + kTextRoom)),
+      buffer_(MakeAlignedBlock(kBlockSize + kTextRoom)),
       marks_(std::make_unique<Marks[]>(kWords)) {}
 
 bool SourceReader::Fill() {

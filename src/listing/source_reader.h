@@ -10,6 +10,7 @@
 #include "listing/line_hints.h"
 #include "listing/text_encoding.h"
 #include "platform/devices.h"
+#include "text/aligned_block.h"
 #include "text/control_bytes.h"
 #include "text/text_room.h"
 
@@ -262,7 +263,7 @@ class SourceReader {
   bool FinishLine(std::size_t end);
 
   InputFile& file_;
-  std::unique_ptr<char[]> buffer_;
+  AlignedBlock buffer_;
   std::unique_ptr<Marks[]> marks_;
   std::unique_ptr<std::uint64_t[]> highMarks_;  // bytes of 128 and more; UTF-8 files only
   std::size_t position_ = 0;

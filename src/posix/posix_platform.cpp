@@ -192,7 +192,7 @@ PosixPlatform::PosixPlatform()
     standardInput =
         std::make_unique<TerminalKeyboard>(STDIN_FILENO, *terminal_, [this] { console_->Flush(); });
   } else {
-    auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO, LocaleIsUtf8());
+    auto keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO, &LocaleIsUtf8);
     streamKeyboard = keyboard.get();
     standardInput = std::move(keyboard);
   }

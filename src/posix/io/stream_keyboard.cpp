@@ -11,7 +11,12 @@
 
 namespace tav {
 
-StreamKeyboard::StreamKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8) {
+StreamKeyboard::StreamKeyboard(int fd, bool (*localeIsUtf8)()) : StreamKeyboard(fd, false) {
+  utf8_ = -1;
+  localeIsUtf8_ = localeIsUtf8;
+}
+
+StreamKeyboard::StreamKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8 ? 1 : 0) {
   struct stat info;
   mayWait_ = fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
 }
@@ -56,7 +61,8 @@ int StreamKeyboard::CharacterKey(unsigned char lead) {
 int StreamKeyboard::ReadKey() {
   int byte = ReadByte();
   if (byte < 0) throw Failure("Input past end of file", Operation::kReadKeyboard);
-  if (byte >= 0x80 && utf8_) {
+  if (byte >= 0x80 && utf8_ < 0) utf8_ = localeIsUtf8_() ? 1 : 0;
+  if (byte >= 0x80 && utf8_ == 1) {
     if (int key = CharacterKey(static_cast<unsigned char>(byte))) return key;
   }
   return KeyOfByte(static_cast<unsigned char>(byte));

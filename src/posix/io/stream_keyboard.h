@@ -15,6 +15,9 @@ class StreamKeyboard final : public Keyboard {
  public:
   // `utf8`: the locale's characters are UTF-8.
   StreamKeyboard(int fd, bool utf8);
+  // The locale is asked (`localeIsUtf8`) at the first byte of 128 or more, not before:
+  // loading it costs a listing's start more than the rest of the start together.
+  StreamKeyboard(int fd, bool (*localeIsUtf8)());
   // The console is flushed before every read, so that a prompt shows before its answer.
   void SetConsole(Console* console) { console_ = console; }
 
@@ -29,9 +32,10 @@ class StreamKeyboard final : public Keyboard {
   int CharacterKey(unsigned char lead);
 
   int fd_;
-  bool utf8_;
-  bool mayWait_;        // a pipe, FIFO or device: a read may wait for long
-  std::string unread_;  // bytes read past a key that made no character
+  int utf8_;                          // 1 UTF-8, 0 not, -1 not asked yet
+  bool (*localeIsUtf8_)() = nullptr;  // asks when utf8_ is -1
+  bool mayWait_;                      // a pipe, FIFO or device: a read may wait for long
+  std::string unread_;                // bytes read past a key that made no character
   Console* console_ = nullptr;
   bool afterCarriageReturn_ = false;  // the LF of a CR LF pair belongs to the line end
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/output_channel.h"
+#include "text/aligned_block.h"
 #include "text/control_bytes.h"
 
 namespace tav {
@@ -33,7 +34,7 @@ class PrinterChannel : public OutputChannel {
 
  protected:
   explicit PrinterChannel(std::size_t blockSize = kBlockSize)
-      : blockSize_(blockSize), block_(std::make_unique_for_overwrite<char[]>(blockSize)) {
+      : blockSize_(blockSize), block_(MakeAlignedBlockForOverwrite(blockSize)) {
     SetBuffer(block_.get(), block_.get() + blockSize_, "\r\n");
   }
 
@@ -83,7 +84,7 @@ class PrinterChannel : public OutputChannel {
 
   bool noCtrlZ_ = false;
   std::size_t blockSize_;
-  std::unique_ptr<char[]> block_;
+  AlignedBlock block_;
 };
 
 }  // namespace tav
