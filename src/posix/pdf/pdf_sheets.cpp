@@ -248,7 +248,7 @@ class Document {
   bool FitType() {
     DropFonts();
     cell_ = std::min(kWidestCell, (width_ - kLeft - kRight) / columns_);
-    row_height_ = std::min(kTallestRow, (height_ - kTop - kBottom) / rows_);
+    rowHeight_ = std::min(kTallestRow, (height_ - kTop - kBottom) / rows_);
     constexpr double kProbeSize = 100;
     PangoFontset* probe = LoadFontset(kProbeSize);
     if (probe == nullptr) return false;
@@ -268,7 +268,7 @@ class Document {
     }
     g_object_unref(probe);
     if (advance <= 0) return false;
-    size_ = std::min(cell_ / advance, row_height_);
+    size_ = std::min(cell_ / advance, rowHeight_);
     fontset_ = LoadFontset(size_);
     if (fontset_ == nullptr) return false;
     PangoFont* font = pango_fontset_get_font(fontset_, 'M');
@@ -279,7 +279,7 @@ class Document {
     pango_font_metrics_unref(metrics);
     Intern(font);
     // The font's ascent and descent centred in the row.
-    baseline_ = (row_height_ + ascent - descent) / 2;
+    baseline_ = (rowHeight_ + ascent - descent) / 2;
     layout_ = pango_layout_new(context_);
     return true;
   }
@@ -504,7 +504,7 @@ class Document {
   // (the text layer).
   void FlushRow() {
     if (cells_.empty()) return;
-    const double y = kTop + row_ * row_height_ + baseline_;
+    const double y = kTop + row_ * rowHeight_ + baseline_;
     if (runs_.size() < fonts_.size()) runs_.resize(fonts_.size());
     for (const RowCell& cell : cells_) {
       const Shape& shape = shapes_[cell.shape];
@@ -573,7 +573,7 @@ class Document {
   int columns_ = 0;
   int rows_ = 0;
   double cell_ = 0;
-  double row_height_ = 0;
+  double rowHeight_ = 0;
   double size_ = 0;
   double baseline_ = 0;
 
