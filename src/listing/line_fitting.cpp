@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,8 +24,6 @@ namespace {
 bool ZeroWidthAt(std::string_view rest, std::size_t at) {
   return at < rest.size() && CharAt(rest, at).width == 0;
 }
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
 #if defined(__SSE2__)
 // The bytes of 64 at `p` by kind, a bit each: continuation bytes, leads of three-byte
@@ -114,31 +111,11 @@ struct ColumnReach {
   const std::string_view rest(text.rest, text.size);
   const std::size_t size = rest.size();
   for (;;) {
-    // ASCII bytes up to the first other one, a word at a time, but no more than the
-    // columns left.
+    // ASCII bytes up to the first other one, but no more than the columns left.
     const std::size_t room =
         width > reach.columns ? static_cast<std::size_t>(width - reach.columns) : 0;
-    std::size_t ascii = 0;
-    while (ascii < room) {
-      const std::size_t at = reach.end + ascii;
-      if (at + 8 <= size) {
-        std::uint64_t word;
-        std::memcpy(&word, rest.data() + at, 8);
-        const std::uint64_t high = word & kHighBits;
-        if (high == 0) {
-          ascii += 8;
-          continue;
-        }
-        ascii += static_cast<std::size_t>(std::countr_zero(high)) / 8;
-        break;
-      }
-      while (reach.end + ascii < size && ascii < room &&
-             static_cast<unsigned char>(rest[reach.end + ascii]) < 0x80) {
-        ++ascii;
-      }
-      break;
-    }
-    ascii = std::min(ascii, room);
+    const std::size_t ascii =
+        AsciiLength(std::string_view(rest.data() + reach.end, std::min(room, size - reach.end)));
     reach.end += ascii;
     reach.columns += static_cast<std::int64_t>(ascii);
     if (reach.end >= size || static_cast<unsigned char>(rest[reach.end]) < 0x80) break;
