@@ -92,7 +92,7 @@ int RunLister(const std::vector<std::string>& arguments, Services& services) {
 
 int RunListerOn(const CommandLine& commandLine, Services& services) {
   if (std::optional<PlainAnswer> answer = AnswerWithoutListing(commandLine)) {
-    // main answers these before the platform starts; here they go to the console.
+    // RunProgram answers these before the platform starts; here they go to the console.
     services.console.Write(answer->output);
     services.console.Write(answer->errors);
     services.console.FlushQuietly();
