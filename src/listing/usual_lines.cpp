@@ -1,8 +1,6 @@
 #include "listing/usual_lines.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "listing/line_fitting.h"
