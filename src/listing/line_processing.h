@@ -29,15 +29,24 @@ void ExpandTabs(ListingContext& context);
 SplitText ExpandTabsOf(std::string_view line, std::size_t tabWidth, std::string& out);
 inline constexpr std::size_t kWidestMarkedTab = 16;
 
+// The blanks of the tab at offset `at` of a line of `size` bytes: tabWidth, except for
+// one in the last position that is not also the first, which is dropped.
+inline std::size_t BlanksOfTab(std::size_t at, std::size_t size, std::size_t tabWidth) {
+  return at == 0 || at + 1 != size ? tabWidth : 0;
+}
+
 // The run of blanks and tabs `line` begins with, and the indentation count it becomes.
 struct LeadingRunOf {
   std::size_t run = 0;
   std::size_t indent = 0;
 };
-// The blanks of the tab at offset `at` of a line of `size` bytes: tabWidth, except for
-// one in the last position that is not also the first, which is dropped.
-inline std::size_t BlanksOfTab(std::size_t at, std::size_t size, std::size_t tabWidth) {
-  return at == 0 || at + 1 != size ? tabWidth : 0;
+// The leading run of `line`: its blanks and tabs, the tabs' blanks counted by BlanksOfTab.
+inline LeadingRunOf LeadingRun(std::string_view line, std::size_t tabWidth) {
+  LeadingRunOf lead;
+  for (; lead.run < line.size() && (line[lead.run] == ' ' || line[lead.run] == kTab); ++lead.run) {
+    lead.indent += line[lead.run] == ' ' ? 1 : BlanksOfTab(lead.run, line.size(), tabWidth);
+  }
+  return lead;
 }
 
 // Writes `line` from offset `from` on into `to` with the tabs that are the bits of `tabs`
@@ -57,14 +66,6 @@ inline char* MoveMarkedTabs(char* to, std::string_view line, std::uint64_t tabs,
   }
   Move64(to, line.data() + from);
   return to + (line.size() - from);
-}
-// The leading run of `line`: its blanks and tabs, the tabs' blanks counted by BlanksOfTab.
-inline LeadingRunOf LeadingRun(std::string_view line, std::size_t tabWidth) {
-  LeadingRunOf lead;
-  for (; lead.run < line.size() && (line[lead.run] == ' ' || line[lead.run] == kTab); ++lead.run) {
-    lead.indent += line[lead.run] == ' ' ? 1 : BlanksOfTab(lead.run, line.size(), tabWidth);
-  }
-  return lead;
 }
 
 inline constexpr std::size_t kMarkedTabsRoom = 64 * (kWidestMarkedTab + 1) + kTextRoom;

@@ -82,15 +82,15 @@ class SourceReader {
   const LineHints& Hints() const { return seen_; }
 
   // The lean loop's side of the reader (ListUsualLines, whose header states the whole
-  // admission): hands `take(line, size, tabs, tabMask)`
-  // each usual line that follows, in place in the block with kTextRoom readable after it,
-  // and stops before the first line that is not usual or that `take` refuses by returning
-  // false; the reader goes on from there as usual. A usual line lies whole in the block,
-  // ends with the file's decided line end, holds no byte below 32 but tabs, and is not the
-  // file's last. `tabs`: 0 for none, n for a line that begins with n tabs and holds no
-  // other, kTabsInside for any other line with tabs; `tabMask` has bit i set for each tab
-  // at byte i of a line of up to 63 bytes, and is 0 for a longer line. Bounds, position and marks
-  // stay in locals: `take` writes through char pointers, which could change any member.
+  // admission): hands `take(line, size, tabs, tabMask)` each usual line that follows, in
+  // place in the block with kTextRoom readable after it, and stops before the first line
+  // that is not usual or that `take` refuses by returning false; the reader goes on from
+  // there as usual. A usual line lies whole in the block, ends with the file's decided
+  // line end, holds no byte below 32 but tabs, and is not the file's last. `tabs`: 0 for
+  // none, n for a line that begins with n tabs and holds no other, kTabsInside for any
+  // other line with tabs; `tabMask` has bit i set for each tab at byte i of a line of up
+  // to 63 bytes, and is 0 for a longer line. Bounds, position and marks stay in locals:
+  // `take` writes through char pointers, which could change any member.
   static constexpr std::size_t kTabsInside = ~std::size_t{0};
   template <class Take>
   void TakeUsualLines(Take&& take) {

@@ -98,10 +98,10 @@ struct ByteMeasure {
 
 // The split of `whole` at the break chosen at or before the available width, in the
 // columns of `measure` (bytes, or the display columns of a UTF-8 text): the one rule, for
-// the whole path (CutText) in bytes and in columns, and for the lean loop. Break and indentation
-// characters are ASCII, a column each under every measure, so the run, the search and the side of
-// the cut look at bytes; the measure says only how far the room reaches and what stays with a
-// character.
+// the whole path (CutText) in bytes and in columns, and for the lean loop. Break and
+// indentation characters are ASCII, a column each under every measure, so the run, the
+// search and the side of the cut look at bytes; the measure says only how far the room
+// reaches and what stays with a character.
 template <class Measure = split_rule::ByteMeasure>
 inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& classes,
                                 std::int64_t availableWidth, std::int64_t lineWidth,
