@@ -138,7 +138,7 @@ class SourceReader {
       // other byte as LineEndAfter decides, with the byte after it in the block.
       std::size_t next = at + 1;
       if (block[at] != '\n') [[unlikely]] {
-        if (block[at] != '\r' || next >= size) break;
+        if (next >= size) break;
         next = LineEndAfter(block, at, loneCarriageReturn);
         if (next == 0) break;
       }
