@@ -7,6 +7,7 @@
 #include "listing/line_processing.h"
 #include "listing/listing_context.h"
 #include "listing/numeric_field.h"
+#include "listing/page_header.h"
 #include "listing/segment_writer.h"
 #include "listing/source_reader.h"
 #include "listing/text_encoding.h"
@@ -51,10 +52,8 @@ void RunListing(std::string_view fileName, std::string_view openName,
   // The line width, or the page header's row where a long file name makes it wider; the
   // header's two rows and the page: a page holds no more (a line printer's form).
   constexpr int kHeaderRows = 2;
-  constexpr std::size_t kPageWord = 10;  // "Page nnn  "
   const int lineWidth = settings.DeviceWidth();
-  const std::size_t headerWidth =
-      static_cast<std::size_t>(settings.leftMargin) + kPageWord + state.header.text.size();
+  const std::size_t headerWidth = PageLineWidth(settings.leftMargin, state.header.text);
   output->SetPageShape(PageShape{std::max(lineWidth, static_cast<int>(headerWidth)),
                                  settings.pageLength + kHeaderRows, now});
   // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the

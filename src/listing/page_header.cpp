@@ -1,10 +1,24 @@
 #include "listing/page_header.h"
 
 #include <string>
+#include <string_view>
 
 #include "listing/numeric_field.h"
 
 namespace tav {
+namespace {
+
+// "Page nnn  ", before the header text.
+constexpr std::string_view kPageWord = "Page ";
+constexpr int kPageDigits = 3;
+constexpr std::string_view kPageGap = "  ";
+
+}  // namespace
+
+std::size_t PageLineWidth(int leftMargin, std::string_view headerText) {
+  return static_cast<std::size_t>(leftMargin) + kPageWord.size() + kPageDigits + kPageGap.size() +
+         headerText.size();
+}
 
 void PrintPageHeader(ListingContext& context) {
   const ListingSettings& settings = context.settings;
@@ -20,9 +34,9 @@ void PrintPageHeader(ListingContext& context) {
   if (settings.leftMargin > 0) out.WriteBlanks(settings.leftMargin);
   // Put together first: GCC 12 takes inline copies straight out of a NumberText for
   // reads past its end (a false -Warray-bounds). Short, so kept off the heap.
-  std::string page = "Page ";
-  page += RightAligned(state.page.number, 3).View();
-  page += "  ";
+  std::string page(kPageWord);
+  page += RightAligned(state.page.number, kPageDigits).View();
+  page += kPageGap;
   out.Write(page);
   if (context.utf8NameSize > 0) [[unlikely]] {
     const std::string_view header = state.header.text;
