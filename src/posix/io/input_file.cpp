@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "posix/io/fd_writer.h"
 #include "posix/io/os_error.h"
 #include "posix/io/run_signals.h"
 #include "posix/io/standard_streams.h"
@@ -148,13 +148,6 @@ class PosixInputFile final : public InputFile {
   int fd_;
   Waiting waiting_;
 };
-
-// Whether a read may wait for long: not of a file on disk, nor of a memory device
-// (/dev/zero, /dev/urandom: major 1).
-bool MayWait(const struct stat& info) {
-  return !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode) &&
-         !(S_ISCHR(info.st_mode) && major(info.st_rdev) == 1);
-}
 
 // Standard input on a descriptor of its own that the listing may close. A pipe is opened
 // anew (Linux opens a pipe's /proc/self/fd entry as a FIFO), so that its descriptor can
