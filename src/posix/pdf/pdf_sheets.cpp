@@ -436,11 +436,7 @@ class Document {
       }
       return;
     }
-    const int shape = ShapeOfCode(code, width);
-    Place(shape, width);
-    baseShape_ = shape;
-    baseCells_ = width;
-    cellMarks_.clear();
+    Place(ShapeOfCode(code, width), width);
     column_ += width;
   }
 
