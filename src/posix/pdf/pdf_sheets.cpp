@@ -150,12 +150,9 @@ class Document {
   }
 
   int EndListing() {
-    if (!cut_.empty()) {
-      // A character cut by the end of the listing: an invalid byte each.
-      std::string rest = cut_;
-      cut_.clear();
-      for (std::size_t i = 0; i < rest.size(); ++i) PutCode(kReplacement, 1);
-    }
+    // A character cut by the end of the listing: an invalid byte each.
+    for (std::size_t i = 0; i < cut_.size(); ++i) PutCode(kReplacement, 1);
+    cut_.clear();
     FlushRow();
     if (sheetOpen_) ShowSheet();
     return Result();
