@@ -3,7 +3,7 @@
 // waits or reads (ActOnSignals), never inside a handler:
 //  - SIGTERM, SIGHUP, and SIGINT, SIGQUIT (the terminal's keys send none during the run,
 //    so these come from another program: kill, timeout): the run unwinds (EndBySignal),
-//    so that destructors cancel a print job and restore the terminal; main then ends the
+//    so that destructors cancel a print job and restore the terminal; PosixProcess then ends the
 //    process by the same signal.
 //  - SIGTSTP: the terminal is left as at an end and the process stops; after SIGCONT the
 //    terminal is taken again and the run goes on where it was.
@@ -23,7 +23,7 @@
 namespace tav {
 
 // Thrown where the program notices an end signal (or a reader that has gone). It is no Failure: the
-// front end lets it pass, destructors run, and main re-raises the signal.
+// front end lets it pass, destructors run, and PosixProcess ends the process by the signal.
 struct EndBySignal {
   int signal;
 };
@@ -72,7 +72,7 @@ void ActOnSignals();
 int EndSignalPending() noexcept;
 // Standard output's reader has gone (EPIPE): the run is to end as a filter ended by SIGPIPE
 // does, at once and without a report. NoteReaderGone only records it, for the paths that
-// cannot throw; main then ends the process by SIGPIPE.
+// cannot throw; PosixProcess then ends the process by SIGPIPE.
 void NoteReaderGone() noexcept;
 [[noreturn]] void EndAsReaderGone();
 // Stops the process as SIGTSTP does (Ctrl-Z read as a key) and returns true once it is
