@@ -15,15 +15,10 @@
 
 #include "listing/listing_run.h"
 #include "support/fakes.h"
+#include "support/repeat.h"
 
 namespace tav::testing {
 namespace {
-
-std::string Times(std::string_view piece, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += piece;
-  return text;
-}
 
 const std::string kE = "\xC3\xA9";  // é, one column
 
