@@ -6,7 +6,6 @@
 # the same after the end as before. The same holds while a printer takes nothing and while
 # the print server does not answer.
 # Time limit: 120 s
-source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 # The program runs from an interactive dash (a shell with job control: stops need one;
