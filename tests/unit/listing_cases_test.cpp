@@ -395,7 +395,9 @@ TEST(ListingEdgeTest, BreakBeforeAtTheStartOfAContinuationIsNoCut) {
     const Listed run = ListBothWays("10 REM x (" + rest + "\n", settings);
     // Cut hard at 52 characters after the "(": seven words and "Str", or eight and "Stra".
     const std::size_t cut = word == "Strasse" ? 7 * 7 + 3 : 8 * 7 + 4;
-    EXPECT_EQ(run.listing.substr(run.listing.find("              1  0: ")),
+    EXPECT_EQ(run.listing,
+              "          Page   1  TEST.BAS  12-22-1991 09:05:07\n\n"
+              "          File Date & Time = 12-21-1991, 17:33:00\n\n"
               "              1  0: 10 REM x \n" +
                   ("                 +: (" + rest.substr(0, cut) + "\n") +
                   "                 +: " + rest.substr(cut) + "\n\f\n<closed>");
