@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "listing/listing_run.h"
+#include "support/fake_listing.h"
 #include "support/fakes.h"
 #include "support/repeat.h"
 
@@ -46,27 +47,10 @@ std::string Continued(std::string_view text) {
   return "       +: " + std::string(text) + "\n";
 }
 
-struct Listed {
-  std::string listing;
-  std::string failure;
-  TextEncoding encoding = TextEncoding::kSingleByte;
-};
+using Listed = FakeListing;
 
 Listed List(const std::string& bytes, const ListingSettings& settings, std::size_t lentBuffer) {
-  FakePlatform platform;
-  platform.devices.files["test.bas"] = bytes;
-  platform.devices.lentBuffer = lentBuffer;
-  ListingState state;
-  ListingServices services{platform.console, platform.clock, platform.devices};
-  Listed run;
-  try {
-    RunListing("TEST.BAS", "test.bas", settings, state, services);
-  } catch (const Failure& failure) {
-    run.failure = failure.message;
-  }
-  run.listing = platform.devices.listing;
-  run.encoding = platform.devices.encoding;
-  return run;
+  return ListOnFakes(bytes, settings, 1 << 16, lentBuffer);
 }
 
 // The listing of `bytes`, the same through a channel that lends a buffer.
