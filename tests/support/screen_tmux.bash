@@ -151,14 +151,15 @@ resize() {
 }
 
 picture_is() { [ "$(screen)" = "$1" ]; }
-# expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" < picture: every cell of the pane as the
-# picture has them (rows it leaves out, and the cells right of each row's text, blank).
+# expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" [SECONDS] < picture: every cell of the pane
+# as the picture has them (rows it leaves out, and the cells right of each row's text,
+# blank), within SECONDS (3 unless told).
 expect_screen() {
-  local what=$1 want_cursor=$2 want got
+  local what=$1 want_cursor=$2 limit=${3:-3} want got
   want=$(cat; for ((i = 0; i < PANE_ROWS; i++)); do echo; done)
   want=$(printf '%s\n' "$want" | head -n "$PANE_ROWS")
   # the picture may lag the wait by a moment: poll a little before judging
-  wait_until 3 picture_is "$want" || true
+  wait_until "$limit" picture_is "$want" || true
   got=$(screen)
   if [ "$got" != "$want" ]; then
     fail "$what: screen differs"
