@@ -27,14 +27,15 @@ int WriteAll(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
+bool MayWait(const struct stat& info) {
+  return !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode) &&
+         !(S_ISCHR(info.st_mode) && major(info.st_rdev) == 1);
+}
+
 WriteWaits WriteWaitsOf(int fd) {
   struct stat info;
-  // A file on disk, and the memory devices (/dev/null, /dev/zero, /dev/full: major 1),
-  // take every write at once: not a system call more for them.
-  if (fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) ||
-                                (S_ISCHR(info.st_mode) && major(info.st_rdev) == 1))) {
-    return WriteWaits::kNever;
-  }
+  // Not a system call more for what takes every write at once.
+  if (fstat(fd, &info) == 0 && !MayWait(info)) return WriteWaits::kNever;
   const int flags = fcntl(fd, F_GETFL);
   return flags >= 0 && (flags & O_NONBLOCK) != 0 ? WriteWaits::kNonBlocking : WriteWaits::kAskFirst;
 }

@@ -1,9 +1,16 @@
-// Writing a whole block to a file descriptor.
+// Writing a whole block to a file descriptor, and whether a descriptor may keep one waiting.
 #pragma once
 
 #include <cstddef>
 
+struct stat;
+
 namespace tav {
+
+// Whether a read or a write of what `info` describes may wait for long: not of a file on
+// disk, nor of a memory device (/dev/null, /dev/zero, /dev/urandom: major 1), which take
+// and give at once.
+bool MayWait(const struct stat& info);
 
 // Writes all `size` bytes, retrying after interruptions and short writes. Returns 0, or
 // the errno of the write that failed (EIO for a write that wrote nothing; EINTR once

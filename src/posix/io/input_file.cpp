@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "posix/io/fd_writer.h"
 #include "posix/io/os_error.h"
 #include "posix/io/run_signals.h"
 #include "posix/io/standard_streams.h"
@@ -149,16 +149,8 @@ class PosixInputFile final : public InputFile {
   Waiting waiting_;
 };
 
-// Whether a read may wait for long: not of a file on disk, nor of a memory device
-// (/dev/zero, /dev/urandom: major 1).
-bool MayWait(const struct stat& info) {
-  return !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode) &&
-         !(S_ISCHR(info.st_mode) && major(info.st_rdev) == 1);
-}
-
-// Standard input on a descriptor of its own that the listing may close. A pipe is opened
-// anew (Linux opens a pipe's /proc/self/fd entry as a FIFO), so that its descriptor can
-// be non-blocking without changing the one standard input shares with other programs.
+// Standard input on a descriptor of its own that the listing may close; a pipe opened
+// anew, non-blocking.
 int StandardInput(Waiting& waiting) {
   // Closed at the start: its placeholder is no input of the user's.
   if (StandardStreamWasClosed(STDIN_FILENO)) {
@@ -167,16 +159,9 @@ int StandardInput(Waiting& waiting) {
   struct stat info;
   if (fstat(STDIN_FILENO, &info) != 0 || !MayWait(info)) {
     waiting = Waiting::kNever;
-  } else if (S_ISFIFO(info.st_mode)) {
-    int fd = open("/proc/self/fd/0", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat opened;
-    if (fd >= 0 && fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev &&
-        opened.st_ino == info.st_ino) {
-      waiting = Waiting::kNonBlocking;
-      return fd;
-    }
-    if (fd >= 0) close(fd);
-    waiting = Waiting::kAskFirst;
+  } else if (int fd = OpenStandardPipeAnew(STDIN_FILENO, O_RDONLY, info); fd >= 0) {
+    waiting = Waiting::kNonBlocking;
+    return fd;
   } else {
     waiting = Waiting::kAskFirst;
   }

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -238,24 +237,10 @@ void SetWaitListener(WaitListener* listener) noexcept {
 }
 
 int WaitReadable(int fd, int timeoutMs) {
-  sigset_t acted = ActedSignals(), old;
-  sigprocmask(SIG_BLOCK, &acted, &old);
-  int result = -1;
-  if (g_endSignal != 0 || g_stopRequested) {
-    errno = EINTR;
-  } else {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(fd, &readable);
-    struct timespec timeout {
-      timeoutMs / 1000, (timeoutMs % 1000) * 1000000L
-    };
-    // The signals are let in only while waiting.
-    result = pselect(fd + 1, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &timeout, &old);
-  }
-  int error = errno;
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  errno = error;
+  struct pollfd readable {
+    fd, POLLIN, 0
+  };
+  const int result = PollLettingSignalsIn(&readable, 1, timeoutMs);
   return result < 0 ? -1 : (result > 0 ? 1 : 0);
 }
 

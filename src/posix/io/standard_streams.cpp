@@ -2,7 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace tav {
 namespace {
@@ -26,6 +29,20 @@ void HoldClosedStandardStreams() noexcept {
 
 bool StandardStreamWasClosed(int fd) noexcept {
   return fd >= 0 && fd < 3 && g_closed[fd];
+}
+
+int OpenStandardPipeAnew(int fd, int access, const struct stat& info) noexcept {
+  if (!S_ISFIFO(info.st_mode)) return -1;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const int opened = open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (opened < 0) return -1;
+  struct stat openedInfo;
+  if (fstat(opened, &openedInfo) == 0 && openedInfo.st_dev == info.st_dev &&
+      openedInfo.st_ino == info.st_ino) {
+    return opened;
+  }
+  close(opened);
+  return -1;
 }
 
 }  // namespace tav

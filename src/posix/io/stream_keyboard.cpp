@@ -7,6 +7,7 @@
 
 #include "platform/failure.h"
 #include "posix/io/character_key.h"
+#include "posix/io/fd_writer.h"
 #include "posix/io/run_signals.h"
 
 namespace tav {
@@ -18,7 +19,7 @@ StreamKeyboard::StreamKeyboard(int fd, bool (*localeIsUtf8)()) : StreamKeyboard(
 
 StreamKeyboard::StreamKeyboard(int fd, bool utf8) : fd_(fd), utf8_(utf8 ? 1 : 0) {
   struct stat info;
-  mayWait_ = fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+  mayWait_ = fstat(fd, &info) != 0 || MayWait(info);
 }
 
 int StreamKeyboard::ReadByte() {

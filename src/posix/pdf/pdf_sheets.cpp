@@ -42,24 +42,6 @@ constexpr double kWidestCell = 72.0 / 10;
 constexpr double kTallestRow = 72.0 / 6;
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf8(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | code >> 18);
-    out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // A glyph of a cell, placed from the cell's origin on the baseline.
 struct Placed {
   int font;
@@ -168,12 +150,9 @@ class Document {
   }
 
   int EndListing() {
-    if (!cut_.empty()) {
-      // A character cut by the end of the listing: an invalid byte each.
-      std::string rest = cut_;
-      cut_.clear();
-      for (std::size_t i = 0; i < rest.size(); ++i) PutCode(kReplacement, 1);
-    }
+    // A character cut by the end of the listing: an invalid byte each.
+    for (std::size_t i = 0; i < cut_.size(); ++i) PutCode(kReplacement, 1);
+    cut_.clear();
     FlushRow();
     if (sheetOpen_) ShowSheet();
     return Result();
@@ -454,11 +433,7 @@ class Document {
       }
       return;
     }
-    const int shape = ShapeOfCode(code, width);
-    Place(shape, width);
-    baseShape_ = shape;
-    baseCells_ = width;
-    cellMarks_.clear();
+    Place(ShapeOfCode(code, width), width);
     column_ += width;
   }
 

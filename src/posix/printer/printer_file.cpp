@@ -154,17 +154,12 @@ void RefuseStandardOutputSource(const std::vector<FileIdentity>& sources) {
 
 std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
   RefuseStandardOutputSource(sources);
+  // A pipe is written through a non-blocking descriptor of the program's own.
   struct stat info;
-  if (fstat(STDOUT_FILENO, &info) == 0 && S_ISFIFO(info.st_mode)) {
-    // A pipe is opened anew (Linux opens a pipe's /proc/self/fd entry as a FIFO), so that
-    // its descriptor can be non-blocking without changing the one standard output shares
-    // with other programs.
-    int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat opened;
-    if (fd >= 0 && fstat(fd, &opened) == 0 && IdentityOf(opened) == IdentityOf(info)) {
+  if (fstat(STDOUT_FILENO, &info) == 0) {
+    if (int fd = OpenStandardPipeAnew(STDOUT_FILENO, O_WRONLY, info); fd >= 0) {
       return std::make_unique<PrinterFile>(fd, true, true);
     }
-    if (fd >= 0) close(fd);
   }
   return std::make_unique<PrinterFile>(STDOUT_FILENO, false, true);
 }

@@ -188,6 +188,10 @@ class Connection {
 // The kinds of job, as sent.
 enum class JobKind { kRaw, kText, kPdf };
 
+// What a PDF job's failures are reported as.
+constexpr PdfOperations kPdfOperations{Operation::kOpenSpooler, Operation::kWriteSpooler,
+                                       Operation::kCloseSpooler};
+
 // Whether the destination prints the designed bytes as they are: a queue without a driver
 // ("Local Raw Printer", or one that reports no media or no text/plain: neither the
 // formats it takes nor its printer-type tell it apart) or the text-only driver, which
@@ -416,15 +420,13 @@ class SpoolerJob final : public PrinterChannel {
       FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
     }
     if (destination_.kind == JobKind::kPdf) {
-      static constexpr PdfOperations kOperations{Operation::kOpenSpooler, Operation::kWriteSpooler,
-                                                 Operation::kCloseSpooler};
       pdf_ = std::make_unique<PdfDocument>(
           destination_.paper,
           [this](const char* data, std::size_t size) {
             if (cups_.writeRequestData(http_, data, size) == HTTP_STATUS_CONTINUE) return 0;
             return stall_->broken ? EINTR : stall_->happened ? ETIMEDOUT : EIO;
           },
-          kOperations);
+          kPdfOperations);
     }
   }
 
@@ -526,8 +528,7 @@ std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title, PrintF
   EndOrBreak(*stall);
   // The PDF module before the job: a listing that cannot be drawn makes none.
   if (destination.kind == JobKind::kPdf) {
-    LoadPdfModule(
-        PdfOperations{Operation::kOpenSpooler, Operation::kWriteSpooler, Operation::kCloseSpooler});
+    LoadPdfModule(kPdfOperations);
   }
   auto channel = std::make_unique<SpoolerJob>(cups, http.release(), std::move(stall),
                                               std::move(destination), std::string(title));
