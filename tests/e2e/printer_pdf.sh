@@ -17,19 +17,16 @@ T=$(mktemp -d)
 trap 'mountpoint -q "$T/full" 2>/dev/null && umount "$T/full"; rm -rf "$T"' EXIT
 cd "$T"
 
-# lst NAME [VAR=VALUE...] ARGS...: the program with the clock fixed; out in NAME.out and
-# NAME.err, the exit code in $rc.
+# The paper is each run's own (PAPERSIZE, the papersize file), never the caller's.
+unset PAPERSIZE
+# lst NAME [VAR=VALUE...] ARGS...: the program with the clock fixed and the papersize file
+# $T/a4 (unless a variable says otherwise); out in NAME.out and NAME.err, the exit code in
+# $rc.
 lst() {
   local name=$1
   shift
-  local vars=()
-  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
-    vars+=("$1")
-    shift
-  done
   rc=0
-  env -u PAPERSIZE "${FIXED_CLOCK[@]}" PAPERCONF="$T/a4" "${vars[@]}" timeout 60 "$TAV_LST" "$@" \
-    </dev/null >"$name.out" 2>"$name.err" || rc=$?
+  run_fixed PAPERCONF="$T/a4" "$@" >"$name.out" 2>"$name.err" || rc=$?
 }
 # sheets NAME ENCODING COLUMNS ROWS ARGS...: lists into NAME.pdf and NAME.prn; the PDF must
 # show the printer file's pages on the grid, with every font embedded.

@@ -4,7 +4,6 @@
 # whole by Backspace, counted once toward the 255 of a reply); a single-byte file's UTF-8
 # name shows as written; in an ASCII locale every character beyond ASCII is "?", in a
 # single-byte one what it has as its bytes.
-source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_three_bas

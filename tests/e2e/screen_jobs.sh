@@ -47,38 +47,14 @@ for case in TERM:143 INT:130 QUIT:131; do
   rm -f "$T/slow.bas"
 done
 
-# A stop needs a shell with job control (the pane's own shell has none: its process group
-# is orphaned and the system discards stops). dash leaves the terminal's modes alone, so
-# what the program left shows; the program is typed as its own command.
-shell() {
-  SOCKET_COUNT=$((SOCKET_COUNT + 1))
-  rm -f "$T/before" "$T/during" "$T/after" "$T/exit-code"
-  tm new-session -d -s app -x "$1" -y "$2" -c "$T" "${FAKE_ENV[@]}" "dash -i"
-  PANE_ROWS=$2
-  PANE_COLUMNS=$1
-  key -l "PS1='$ '; stty -g >before; clear"
-  key Enter
-  wait_for '^\$$'
-  shift 2
-  key -l "$(printf '%q' "$TAV_LST") $*"
-  key Enter
-}
-# stopped: the program is stopped with the terminal as it was; the shell is asked for the
-# modes and then continues the program in the foreground.
-stopped() {
-  wait_for 'Stopped'
-  [ "$(tm display -p -t app '#{cursor_flag}')" = 1 ] || fail "$1: cursor invisible while stopped"
-  key -l 'stty -g >during; clear; fg; echo $? >exit-code; stty -g >after'
-  key Enter
-  wait_until 5 test -s "$T/during" || true
-  cmp -s "$T/before" "$T/during" || fail "$1: modes while stopped: $(cat "$T/during" 2>&1)"
-}
+# The program typed as its own command at a shell with job control.
+lst_at() { job_shell "$1" "$2" "$(printf '%q' "$TAV_LST") ${*:3}"; }
 
 for how in Ctrl-Z SIGTSTP; do
   for size in "80 24" "120 40"; do
     set -- $size
     echo "== $how at a pause at ${1}x$2, then fg"
-    shell "$1" "$2" three.bas
+    lst_at "$1" "$2" three.bas
     wait_for 'Press any key'
     key x
     wait_for 'LINE 16$'
@@ -102,7 +78,7 @@ done
 
 echo "== SIGTSTP while the input blocks, then fg"
 mkfifo "$T/slow.bas"
-shell 80 24 slow.bas
+lst_at 80 24 slow.bas
 exec 3>"$T/slow.bas"
 printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
 wait_for 'Press any key'

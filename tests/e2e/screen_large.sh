@@ -58,8 +58,7 @@ expect_page() {
   local picture
   if [ "$1" = 1 ]; then picture=$(page1_lines | as_screen); else picture=$(page_lines "$1" | as_screen); fi
   # the last pause still shows until the page is drawn: a generous wait for the picture
-  wait_until 10 picture_is "$({ printf '%s\n' "$picture"; printf '\n%.0s' $(seq "$PANE_ROWS"); } | head -n "$PANE_ROWS")" || true
-  expect_screen "$2: page $1" "31 $(last_row "$picture") 1" <<<"$picture"
+  expect_screen "$2: page $1" "31 $(last_row "$picture") 1" 10 <<<"$picture"
 }
 widest() { cat "$T"/page.* | awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }'; }
 # The lines the pane has shown, history included, rows the pane wrapped joined, trailing

@@ -6,7 +6,6 @@
 # the same after the end as before. The same holds while a printer takes nothing and while
 # the print server does not answer.
 # Time limit: 120 s
-source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 # The program runs from an interactive dash (a shell with job control: stops need one;
@@ -14,27 +13,7 @@ source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 # the modes after it; the command line is short, so that the pictures do not depend on
 # the path of the build.
 ln -s "$TAV_LST" "$T/tav_lst"
-shell() {
-  SOCKET_COUNT=$((SOCKET_COUNT + 1))
-  rm -f "$T/before" "$T/during" "$T/after" "$T/exit-code"
-  tm new-session -d -s app -x 80 -y 24 -c "$T" "${FAKE_ENV[@]}" "${@:2}" "dash -i"
-  PANE_ROWS=24
-  key -l "PS1='$ '; t() { ./tav_lst \"\$@\"; echo \$? >exit-code; stty -g </dev/tty >after; }; stty -g >before; clear"
-  key Enter
-  wait_for '^\$$'
-  key -l "$1"
-  key Enter
-}
-# stopped WHAT: the program is stopped with the terminal's modes as they were; the shell
-# is asked for them and continues the program in the foreground.
-stopped() {
-  wait_for 'Stopped'
-  [ "$(tm display -p -t app '#{cursor_flag}')" = 1 ] || fail "$1: cursor invisible while stopped"
-  key -l 'stty -g >during; clear; fg; echo $? >exit-code; stty -g >after'
-  key Enter
-  wait_until 10 test -s "$T/during" || fail "$1: the shell did not answer"
-  cmp -s "$T/before" "$T/during" || fail "$1: modes while stopped: $(cat "$T/during" 2>&1)"
-}
+SHELL_SETUP='t() { ./tav_lst "$@"; echo $? >exit-code; stty -g </dev/tty >after; }'
 # The program's process, the shell's child, is asleep in a wait (not running, not
 # stopped).
 waiting() {
@@ -88,7 +67,7 @@ stall_after_three_lines() {
 while read -r how name args; do
   echo "== $how while a read of the FIFO waits: $args"
   new_fifo
-  shell "t $args"
+  job_shell 80 24 "t $args"
   stall_after_three_lines
   wait_for '2  0: 20 REM TWO'
   wait_until 10 waiting || fail "$how: the program is not waiting"
@@ -111,7 +90,7 @@ CASES
 
 echo "== Ctrl-C while the open of a FIFO waits for its writer"
 new_fifo
-shell "t slow.bas"
+job_shell 80 24 "t slow.bas"
 wait_for 'SLOW.BAS  12-22'
 wait_until 10 waiting || fail "open: the program is not waiting"
 key C-c
@@ -128,7 +107,7 @@ expect_end 0
 
 echo "== Ctrl-C while the prompt's reply from a FIFO waits"
 new_fifo
-shell "t <slow.bas"
+job_shell 80 24 "t <slow.bas"
 exec 3>"$T/slow.bas"
 wait_for '^-->$'
 wait_until 10 waiting || fail "prompt: the program is not waiting"
@@ -147,7 +126,7 @@ exec 3>&-
 
 echo "== Ctrl-Z while a read of the FIFO waits, then fg"
 new_fifo
-shell "./tav_lst slow.bas"
+job_shell 80 24 "./tav_lst slow.bas"
 stall_after_three_lines
 wait_for '2  0: 20 REM TWO'
 wait_until 10 waiting || fail "Ctrl-Z: the program is not waiting"
@@ -169,7 +148,7 @@ expect_end 0
 
 echo "== Ctrl-Z while the open of a FIFO waits, then fg"
 new_fifo
-shell "./tav_lst slow.bas"
+job_shell 80 24 "./tav_lst slow.bas"
 wait_for 'SLOW.BAS  12-22'
 wait_until 10 waiting || fail "Ctrl-Z in the open: the program is not waiting"
 key C-z
@@ -185,7 +164,7 @@ expect_end 0
 
 echo "== a printer listing shows its count while its input waits; Ctrl-C ends it"
 new_fifo
-shell "TAV_LST_PRN=out.prn t slow.bas /p"
+job_shell 80 24 "TAV_LST_PRN=out.prn t slow.bas /p"
 exec 3>"$T/slow.bas"
 printf '10 REM ONE\r\n20 REM TWO\r\n30 REM THREE\r\n40 REM FOUR\r\n50 REM FIVE\r\n' >&3
 wait_until 10 waiting || fail "printer: the program is not waiting"
@@ -216,7 +195,7 @@ while read -r reader prn; do
   echo "== a printer FIFO ($prn) with $reader reader: Ctrl-C"
   rm -f "$T/$prn"
   mkfifo "$T/$prn"
-  shell "TAV_LST_PRN=$prn t big.bas /p"
+  job_shell 80 24 "TAV_LST_PRN=$prn t big.bas /p"
   [ "$reader" = stalled ] && exec 3<"$T/$prn"
   wait_for 'BIG.BAS  12-22'
   wait_until 30 waiting || fail "printer $prn, $reader reader: the program is not waiting"
@@ -257,7 +236,7 @@ echo "== both the input and the printer take nothing: one Ctrl-C"
 new_fifo
 rm -f "$T/prn"
 mkfifo "$T/prn"
-shell "TAV_LST_PRN=prn t slow.bas /p"
+job_shell 80 24 "TAV_LST_PRN=prn t slow.bas /p"
 exec 3>"$T/slow.bas"
 for i in $(seq 1 9); do cat "$T/lines.bas"; done >&3 &
 feeder=$!
@@ -276,7 +255,7 @@ python3 "$TAV_SOURCE_DIR/tests/support/tcp_sink.py" "$T/port" "$T/request" &
 sink=$!
 wait_until 10 test -s "$T/port" || fail "the silent server did not start"
 make_file p.bas '10 PRINT 1'
-shell "t p.bas /p" -e "CUPS_SERVER=127.0.0.1:$(cat "$T/port")" -e "HOME=$T"
+job_shell 80 24 "t p.bas /p" "CUPS_SERVER=127.0.0.1:$(cat "$T/port")" "HOME=$T"
 wait_until 10 test -e "$T/request.1.part" || fail "nothing was sent to the silent server"
 wait_until 10 waiting || fail "print server: the program is not waiting"
 key C-c

@@ -6,9 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/failure.h"
@@ -16,37 +14,23 @@
 #include "posix/posix_platform.h"
 #include "posix/printer/printer_file.h"
 #include "posix/screen/terminal.h"
+#include "support/temp_dir.h"
 
 namespace tav {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::ReadFile;
 
 class DevicesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tav_devices.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    unsetenv("TAV_LST_PRN");
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  std::string root_;
+  void TearDown() override { unsetenv("TAV_LST_PRN"); }
+  testing::TempDir dir_;
 };
 
 // The inputs are told while one of them is not there yet; it is made before its listing, and
 // the printer names it: the printer is the source all the same, so nothing is written to it.
 TEST_F(DevicesTest, APrinterFileMadeAfterTheInputsWereToldIsStillRefused) {
-  const std::string path = root_ + "/late.bas";
+  const std::string path = dir_.path() + "/late.bas";
   setenv("TAV_LST_PRN", path.c_str(), 1);
   Terminal terminal;
   PosixDevices devices(terminal);
@@ -59,7 +43,7 @@ TEST_F(DevicesTest, APrinterFileMadeAfterTheInputsWereToldIsStillRefused) {
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.message, "Path/File access error");
   }
-  EXPECT_EQ(Read(path), "10 END\r\n");
+  EXPECT_EQ(ReadFile(path), "10 END\r\n");
 }
 
 // SIGTERM waiting when a write to the printer fails for another reason (a full device): the

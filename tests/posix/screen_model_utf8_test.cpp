@@ -5,10 +5,13 @@
 #include <string>
 
 #include "posix/screen/screen_model.h"
+#include "support/repeat.h"
 #include "text/utf8_text.h"
 
 namespace tav {
 namespace {
+
+using testing::Times;
 
 constexpr int kColumns = ScreenModel::kColumns;
 
@@ -38,12 +41,6 @@ std::string Row(const ScreenModel& model, int row) {
 void ExpectCursor(const ScreenModel& model, int row, int column) {
   EXPECT_EQ(model.Cursor().row, row);
   EXPECT_EQ(model.Cursor().column, column);
-}
-
-std::string Times(int n, std::string_view piece) {
-  std::string text;
-  for (int i = 0; i < n; ++i) text += piece;
-  return text;
 }
 
 TEST(ScreenModelUtf8Test, CharactersTakeTheirCells) {
@@ -96,8 +93,8 @@ TEST(ScreenModelUtf8Test, ASequenceCutBetweenWritesIsJoined) {
 
 TEST(ScreenModelUtf8Test, AWideCharacterNeverStraddlesTheRowEnd) {
   ScreenModel model({1, 1});
-  model.PutUtf8(Times(79, "a") + "\xE4\xB8\xAD");
-  EXPECT_EQ(Row(model, 1), Times(79, "a"));
+  model.PutUtf8(Times("a", 79) + "\xE4\xB8\xAD");
+  EXPECT_EQ(Row(model, 1), Times("a", 79));
   EXPECT_EQ(Row(model, 2), "\xE4\xB8\xAD");
   ExpectCursor(model, 2, 3);
   EXPECT_FALSE(model.WrapPending());
@@ -105,20 +102,20 @@ TEST(ScreenModelUtf8Test, AWideCharacterNeverStraddlesTheRowEnd) {
 
 TEST(ScreenModelUtf8Test, AWideCharacterInTheLastTwoCellsDefersTheWrap) {
   ScreenModel model({1, 1});
-  model.PutUtf8(Times(78, "a") + "\xE4\xB8\xAD");
+  model.PutUtf8(Times("a", 78) + "\xE4\xB8\xAD");
   ExpectCursor(model, 1, 80);
   EXPECT_TRUE(model.WrapPending());
   model.Put("\r");  // the line end takes the row the wrap would have taken
   ExpectCursor(model, 2, 1);
-  model.PutUtf8(Times(78, "b") + "\xE4\xB8\xAD" + "c");
-  EXPECT_EQ(Row(model, 2), Times(78, "b") + "\xE4\xB8\xAD");
+  model.PutUtf8(Times("b", 78) + "\xE4\xB8\xAD" + "c");
+  EXPECT_EQ(Row(model, 2), Times("b", 78) + "\xE4\xB8\xAD");
   EXPECT_EQ(Row(model, 3), "c");
 }
 
 TEST(ScreenModelUtf8Test, WideCharactersScrollWithTheirRow) {
   ScreenModel model({24, 1});
-  model.PutUtf8(Times(40, "\xE4\xB8\xAD") + "x");
-  EXPECT_EQ(Row(model, 23), Times(40, "\xE4\xB8\xAD"));
+  model.PutUtf8(Times("\xE4\xB8\xAD", 40) + "x");
+  EXPECT_EQ(Row(model, 23), Times("\xE4\xB8\xAD", 40));
   EXPECT_EQ(Row(model, 24), "x");
   EXPECT_EQ(model.Scrolls(), 1);
 }

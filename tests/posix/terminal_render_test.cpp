@@ -707,9 +707,19 @@ TEST(TerminalRenderTest, OtherEncodingsGetAsciiAndQuestionMarks) {
                   "A\xe9\x9b\x7f"
                   "B\xb3\xff",
                   8));
+  const std::string start = out;
   out.clear();
   renderer.Render(model, out);
   EXPECT_NE(out.find("?A???B??"), std::string::npos) << out;
+  // No byte of 128 or more goes out, and the terminal's row reads so, every cell of it.
+  for (unsigned char c : out) EXPECT_LT(c, 0x80) << out;
+  Emulator emulator(kRows, kColumns);
+  emulator.Feed(start + out);
+  std::string row;
+  for (int column = 1; column <= kColumns; ++column) {
+    row += static_cast<char>(emulator.Cell(1, column));
+  }
+  EXPECT_EQ(row, "?A???B??" + std::string(kColumns - 8, ' '));
 }
 
 }  // namespace

@@ -51,6 +51,18 @@ skip_unless() {
 FIXED_CLOCK=(LD_PRELOAD="$FAKETIME_LIB" FAKETIME='1991-12-22 09:05:07' FAKETIME_DONT_FAKE_MONOTONIC=1
   NO_FAKE_STAT=1 TZ=UTC)
 
+# run_fixed [VAR=VALUE...] ARGS...: the program on ARGS with the clock fixed and the
+# variables given (for the program alone), no standard input, 60 s at most; the caller
+# redirects its output. Its status is the program's.
+run_fixed() {
+  local vars=()
+  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
+    vars+=("$1")
+    shift
+  done
+  env "${FIXED_CLOCK[@]}" "${vars[@]}" timeout 60 "$TAV_LST" "$@" </dev/null
+}
+
 # wait_until LIMIT COMMAND...: runs COMMAND every 20 ms until it succeeds (status 0) or LIMIT
 # seconds (a decimal allowed) have passed; the status is COMMAND's last.
 wait_until() {

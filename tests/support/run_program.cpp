@@ -136,38 +136,6 @@ ProgramResult RunProgram(const ProgramRun& run, const std::string& path) {
   return result;
 }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/tav_test.XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::Write(const std::string& name, const std::string& bytes,
-                           const std::string& mtime) {
-  std::string full = path_ + "/" + name;
-  std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-  std::ofstream(full, std::ios::binary) << bytes;
-  struct tm local {};
-  strptime(mtime.c_str(), "%Y-%m-%d %H:%M:%S", &local);
-  // The tests run with TZ=UTC; the times are UTC.
-  time_t when = timegm(&local);
-  struct timeval times[2] = {{when, 0}, {when, 0}};
-  utimes(full.c_str(), times);
-  return full;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 std::string PrinterRunConsole(const std::string& shown) {
   return "\r\n             TAV Source Lister - Extended Version 1.01\r\n"
          "  A paginating lister for BASIC and C sources, for POSIX terminals and printers\r\n\r\n" +

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace tav::testing {
 
 struct ProgramRun {
@@ -31,25 +33,6 @@ ProgramResult RunProgram(const ProgramRun& run, const std::string& path = TAV_LS
 
 // True when faketime's preload library is installed.
 bool HaveFakeTime();
-
-// A fresh temporary directory, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  // Writes `bytes` to `name` in the directory and sets its modification time to the
-  // given local time (TZ=UTC in the tests); returns the full path.
-  std::string Write(const std::string& name, const std::string& bytes,
-                    const std::string& mtime = "1991-12-21 17:33:00");
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
 
 // The whole console text of a run that lists the one file shown as `shown` to the printer
 // file: the banner, the header text, the completion (redirected output, CR LF line ends).

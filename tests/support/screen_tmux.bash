@@ -66,6 +66,38 @@ start() {
   PANE_COLUMNS=$columns
 }
 
+# job_shell COLUMNS ROWS COMMAND [VAR=VALUE...]: a shell with job control (stops need one:
+# the pane's own shell has none, its process group is orphaned and the system discards
+# stops) in a fresh server and pane of that size, in $T, with the variables given; COMMAND
+# is typed at its prompt. dash leaves the terminal's modes alone, so what the program left
+# shows; they go to $T/before at the start, after SHELL_SETUP (shell words) when set.
+job_shell() {
+  local columns=$1 rows=$2 command=$3 env=() setting
+  shift 3
+  for setting in "$@"; do env+=(-e "$setting"); done
+  SOCKET_COUNT=$((SOCKET_COUNT + 1))
+  rm -f "$T/before" "$T/during" "$T/after" "$T/exit-code"
+  tm new-session -d -s app -x "$columns" -y "$rows" -c "$T" "${FAKE_ENV[@]}" "${env[@]}" "dash -i"
+  PANE_ROWS=$rows
+  PANE_COLUMNS=$columns
+  key -l "PS1='$ '; ${SHELL_SETUP:+$SHELL_SETUP; }stty -g >before; clear"
+  key Enter
+  wait_for '^\$$'
+  key -l "$command"
+  key Enter
+}
+# stopped WHAT: the program in job_shell is stopped with the terminal's modes as they were
+# and the cursor shown; the shell is asked for the modes and continues the program in the
+# foreground.
+stopped() {
+  wait_for 'Stopped'
+  [ "$(tm display -p -t app '#{cursor_flag}')" = 1 ] || fail "$1: cursor invisible while stopped"
+  key -l 'stty -g >during; clear; fg; echo $? >exit-code; stty -g >after'
+  key Enter
+  wait_until 10 test -s "$T/during" || fail "$1: the shell did not answer"
+  cmp -s "$T/before" "$T/during" || fail "$1: modes while stopped: $(cat "$T/during" 2>&1)"
+}
+
 screen() { tm capture-pane -p -t app; }
 # The program's process id (the child of the pane's shell).
 program_pid() {
@@ -119,14 +151,15 @@ resize() {
 }
 
 picture_is() { [ "$(screen)" = "$1" ]; }
-# expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" < picture: every cell of the pane as the
-# picture has them (rows it leaves out, and the cells right of each row's text, blank).
+# expect_screen WHAT "CURSOR_X CURSOR_Y FLAG" [SECONDS] < picture: every cell of the pane
+# as the picture has them (rows it leaves out, and the cells right of each row's text,
+# blank), within SECONDS (3 unless told).
 expect_screen() {
-  local what=$1 want_cursor=$2 want got
+  local what=$1 want_cursor=$2 limit=${3:-3} want got
   want=$(cat; for ((i = 0; i < PANE_ROWS; i++)); do echo; done)
   want=$(printf '%s\n' "$want" | head -n "$PANE_ROWS")
   # the picture may lag the wait by a moment: poll a little before judging
-  wait_until 3 picture_is "$want" || true
+  wait_until "$limit" picture_is "$want" || true
   got=$(screen)
   if [ "$got" != "$want" ]; then
     fail "$what: screen differs"

@@ -9,14 +9,8 @@
 lst() {
   local name=$1
   shift
-  local vars=()
-  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do
-    vars+=("$1")
-    shift
-  done
   rc=0
-  (cd "$D/in" && env "${FIXED_CLOCK[@]}" "${vars[@]}" \
-    timeout 60 "$TAV_LST" "$@" </dev/null >"$D/run/$name.out" 2>"$D/run/$name.err") || rc=$?
+  (cd "$D/in" && run_fixed "$@" >"$D/run/$name.out" 2>"$D/run/$name.err") || rc=$?
 }
 
 # Unfinished jobs on any queue (a job on a stopped queue stays here for ever).

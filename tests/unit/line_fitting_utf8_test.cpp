@@ -4,15 +4,10 @@
 
 #include "listing/line_fitting.h"
 #include "support/engine_harness.h"
+#include "support/repeat.h"
 
 namespace tav::testing {
 namespace {
-
-std::string Times(std::string_view piece, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += piece;
-  return text;
-}
 
 const std::string kE = "\xC3\xA9";              // é, one column
 const std::string kDash = "\xE2\x80\x94";       // —, one column

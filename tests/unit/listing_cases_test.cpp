@@ -14,16 +14,12 @@
 #include <vector>
 
 #include "listing/listing_run.h"
+#include "support/fake_listing.h"
 #include "support/fakes.h"
+#include "support/repeat.h"
 
 namespace tav::testing {
 namespace {
-
-std::string Times(std::string_view piece, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += piece;
-  return text;
-}
 
 const std::string kE = "\xC3\xA9";  // é, one column
 
@@ -51,27 +47,10 @@ std::string Continued(std::string_view text) {
   return "       +: " + std::string(text) + "\n";
 }
 
-struct Listed {
-  std::string listing;
-  std::string failure;
-  TextEncoding encoding = TextEncoding::kSingleByte;
-};
+using Listed = FakeListing;
 
 Listed List(const std::string& bytes, const ListingSettings& settings, std::size_t lentBuffer) {
-  FakePlatform platform;
-  platform.devices.files["test.bas"] = bytes;
-  platform.devices.lentBuffer = lentBuffer;
-  ListingState state;
-  ListingServices services{platform.console, platform.clock, platform.devices};
-  Listed run;
-  try {
-    RunListing("TEST.BAS", "test.bas", settings, state, services);
-  } catch (const Failure& failure) {
-    run.failure = failure.message;
-  }
-  run.listing = platform.devices.listing;
-  run.encoding = platform.devices.encoding;
-  return run;
+  return ListOnFakes(bytes, settings, 1 << 16, lentBuffer);
 }
 
 // The listing of `bytes`, the same through a channel that lends a buffer.
@@ -400,7 +379,9 @@ TEST(ListingEdgeTest, BreakBeforeAtTheStartOfAContinuationIsNoCut) {
     const Listed run = ListBothWays("10 REM x (" + rest + "\n", settings);
     // Cut hard at 52 characters after the "(": seven words and "Str", or eight and "Stra".
     const std::size_t cut = word == "Strasse" ? 7 * 7 + 3 : 8 * 7 + 4;
-    EXPECT_EQ(run.listing.substr(run.listing.find("              1  0: ")),
+    EXPECT_EQ(run.listing,
+              "          Page   1  TEST.BAS  12-22-1991 09:05:07\n\n"
+              "          File Date & Time = 12-21-1991, 17:33:00\n\n"
               "              1  0: 10 REM x \n" +
                   ("                 +: (" + rest.substr(0, cut) + "\n") +
                   "                 +: " + rest.substr(cut) + "\n\f\n<closed>");

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/fake_listing.h"
 #include "support/fakes.h"
 #include "support/listing_model.h"
 
@@ -16,27 +17,11 @@ constexpr char kHeader[] =
     "Page   1  TEST.BAS  12-22-1991 09:05:07\n\n"
     "File Date & Time = 12-21-1991, 17:33:00\n\n";
 
-struct Listing {
-  std::string listing;  // line ends as "\n"
-  std::string console;
-  std::string failure;  // the message, when the run failed
-};
+using Listing = FakeListing;
 
-Listing List(const std::string& bytes, ListingSettings settings = {}, std::size_t chunk = 1 << 16) {
-  FakePlatform platform;
-  platform.devices.files["test.bas"] = bytes;
-  platform.devices.chunk = chunk;
-  ListingState state;
-  ListingServices services{platform.console, platform.clock, platform.devices};
-  Listing result;
-  try {
-    RunListing("TEST.BAS", "test.bas", settings, state, services);
-  } catch (const Failure& failure) {
-    result.failure = failure.message;
-  }
-  result.listing = platform.devices.listing;
-  result.console = platform.console.text;
-  return result;
+Listing List(const std::string& bytes, const ListingSettings& settings = {},
+             std::size_t chunk = 1 << 16) {
+  return ListOnFakes(bytes, settings, chunk);
 }
 
 ListingSettings Printer() {

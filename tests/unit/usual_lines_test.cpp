@@ -12,6 +12,7 @@
 #include "listing/listing_context.h"
 #include "listing/listing_run.h"
 #include "listing/source_reader.h"
+#include "support/fake_listing.h"
 #include "support/fakes.h"
 
 namespace tav::testing {
@@ -19,18 +20,8 @@ namespace {
 
 std::string ListThrough(const std::string& bytes, const ListingSettings& settings,
                         std::size_t lentBuffer, std::size_t chunk) {
-  FakePlatform platform;
-  platform.devices.files["test.bas"] = bytes;
-  platform.devices.chunk = chunk;
-  platform.devices.lentBuffer = lentBuffer;
-  ListingState state;
-  ListingServices services{platform.console, platform.clock, platform.devices};
-  try {
-    RunListing("TEST.BAS", "test.bas", settings, state, services);
-  } catch (const Failure& failure) {
-    return platform.devices.listing + "<failed: " + failure.message + ">";
-  }
-  return platform.devices.listing;
+  const FakeListing run = ListOnFakes(bytes, settings, chunk, lentBuffer);
+  return run.failure.empty() ? run.listing : run.listing + "<failed: " + run.failure + ">";
 }
 
 // Lines of every kind the loop takes or hands back: short and long, indented by blanks, by
