@@ -2,7 +2,8 @@
 # The layers point down only. Each folder of src/ may include its own headers and those of
 # the layers below it, and only the POSIX code (and main.cpp) may include system headers:
 #   front/    -> front/ listing/ platform/ text/
-#   listing/  -> listing/ platform/ text/
+#   listing/  -> listing/ lexer/ platform/ text/
+#   lexer/    -> lexer/ text/
 #   platform/ -> platform/ text/
 #   posix/    -> posix/ platform/ text/
 #   text/     -> text/
@@ -30,7 +31,8 @@ check() {
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' "$src/$folder")
 }
 check front "front listing platform text" no
-check listing "listing platform text" no
+check listing "listing lexer platform text" no
+check lexer "lexer text" no
 check platform "platform text" no
 check posix "posix platform text" yes
 check text "text" no

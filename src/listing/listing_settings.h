@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "listing/line_text.h"
 #include "platform/devices.h"
@@ -19,6 +20,12 @@ inline constexpr char kCBreakAfter[] = ",;:>?/@#$)=}]|'\"";
 // The screen's width, whatever lineWidth says: the width the screen is opened with.
 inline constexpr int kScreenWidth = 80;
 
+// Pages `first` to `last` of a listing, counted from 1 (--pages).
+struct PageRange {
+  std::int64_t first = 1;
+  std::int64_t last = INT64_MAX;
+};
+
 struct ListingSettings {
   int pageLength = 20;
   int lineWidth = 80;
@@ -27,6 +34,12 @@ struct ListingSettings {
   bool autoIndent = true;
   OutputDevice outputDevice = OutputDevice::kScreen;
   int tabWidth = 2;
+  // --tabs=N: a tab moves the text to the next multiple of N columns; 0: the design's blanks.
+  int tabStops = 0;
+  // --pages: the pages that go to the device; none listed: every page.
+  std::vector<PageRange> pages;
+  // --highlight: never, or as the device can (the device applies NO_COLOR).
+  HighlightMode highlight = HighlightMode::kAuto;
   std::string breakAfterChars = kBasicBreakAfter;
   std::string breakBeforeChars = kBasicBreakBefore;
 

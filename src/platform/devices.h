@@ -47,6 +47,20 @@ class InputFile {
 // The devices a listing can go to: the screen ("SCRN:") or the printer ("PRN").
 enum class OutputDevice { kScreen, kPrinter };
 
+// The sheet a device that draws pages lays them on (a PDF file or job): --paper,
+// --landscape, --n-up.
+struct SheetChoice {
+  std::string paper;  // a paper name; empty: the system's paper, or the job's media
+  bool landscape = false;
+  int pagesPerSheet = 1;  // 1, 2 or 4
+};
+
+// What the command line chose for the devices of a run.
+struct DeviceOptions {
+  SheetChoice sheet;
+  HighlightMode highlight = HighlightMode::kAuto;
+};
+
 // Opens files by name and the listing's device. Exists so that the engine's tests can list from
 // memory into memory; the POSIX implementation is PosixDevices.
 class Devices {
@@ -56,6 +70,13 @@ class Devices {
   // a printer that is any of them is refused before anything is written (a later file's
   // source is not lost to an earlier listing's printer file).
   virtual void ExpectInputs(const std::vector<std::string>& typedNames) { (void)typedNames; }
+  // The run's device options, told before the first channel is opened. Returns the one
+  // line for standard error when they cannot be honoured (an unknown paper name), else
+  // empty: the run then lists nothing and exits 2.
+  virtual std::string SetDeviceOptions(const DeviceOptions& options) {
+    (void)options;
+    return {};
+  }
   // Opens `name` for reading; throws `Failure` with the message of the cause.
   virtual std::unique_ptr<InputFile> OpenInput(std::string_view name) = 0;
   // Opens `device` for the listing of `source` with the width `lineWidth` (the screen's

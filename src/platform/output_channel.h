@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "text/highlight.h"
 #include "text/text_room.h"
 
 namespace tav {
@@ -114,6 +115,18 @@ class OutputChannel {
   char* LentLimit() const { return limit_; }
   std::string_view LineEnd() const { return std::string_view(lineEnd_, lineEndSize_); }
   void ReturnLent(char* next) { next_ = next; }
+
+  // Whether the channel draws the classes of the source text (a screen with type
+  // attributes, a PDF): only then does the engine classify the text and write its lines
+  // with WriteClassedLine.
+  virtual bool DrawsHighlight() const { return false; }
+  // Writes one listing line as WriteLine does, `classes[i]` the class of `text[i]`; the
+  // head and the blanks are plain. Only a channel that draws the classes overrides it.
+  virtual void WriteClassedLine(std::string_view head, std::size_t blanks, std::string_view text,
+                                const Highlight* classes) {
+    (void)classes;
+    WriteLine(head, blanks, text);
+  }
 
   // Appends a file name that is UTF-8 while the listing is single bytes: a channel that
   // shows characters (the screen, a text print job) shows the name's as they are, not as
