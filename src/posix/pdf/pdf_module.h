@@ -42,6 +42,10 @@ struct TavPdfApi {
   int (*feed)(TavPdfDocument*, const char* bytes, std::size_t size);
   // Bytes of UTF-8 in a listing of code page 437 (a file name as written).
   int (*feedUtf8)(TavPdfDocument*, const char* bytes, std::size_t size);
+  // As feed, with the class of each byte beside it (a tav::Highlight value: 0 plain, 1
+  // keyword, 2 comment, 3 string, 4 line number), drawn in its face.
+  int (*feedClassed)(TavPdfDocument*, const char* bytes, const unsigned char* classes,
+                     std::size_t size);
   // Ends the listing: its last sheet, unless nothing came after its last form feed.
   int (*endListing)(TavPdfDocument*);
   // Writes the rest of the document (fonts, bookmarks, the cross-reference table) and
@@ -52,7 +56,7 @@ struct TavPdfApi {
   void (*discard)(TavPdfDocument*);
 };
 
-inline constexpr int kTavPdfApiVersion = 1;
+inline constexpr int kTavPdfApiVersion = 2;
 inline constexpr char kTavPdfEntryPoint[] = "tav_lst_pdf_api";
 
 // The module's one exported symbol.

@@ -624,6 +624,10 @@ const TavPdfApi kApi = {
     [](TavPdfDocument* d, const char* bytes, std::size_t size) {
       return Guard([&] { return Of(d)->FeedUtf8(std::string_view(bytes, size)); });
     },
+    [](TavPdfDocument* d, const char* bytes, const unsigned char* classes, std::size_t size) {
+      (void)classes;
+      return Guard([&] { return Of(d)->Feed(std::string_view(bytes, size)); });
+    },
     [](TavPdfDocument* d) { return Guard([&] { return Of(d)->EndListing(); }); },
     [](TavPdfDocument* d) {
       const int result = Guard([&] { return Of(d)->Finish(); });
