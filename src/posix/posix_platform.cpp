@@ -91,6 +91,11 @@ void PosixDevices::ExpectInputs(const std::vector<std::string>& typedNames) {
   }
 }
 
+std::string PosixDevices::SetDeviceOptions(const DeviceOptions& options) {
+  options_ = options;
+  return {};
+}
+
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
   bool readsStandardInput = false;
   std::unique_ptr<InputFile> file = OpenInputFile(name, &readsStandardInput);

@@ -37,6 +37,7 @@ class PosixDevices final : public Devices {
     standardInputListed_ = std::move(listed);
   }
   void ExpectInputs(const std::vector<std::string>& typedNames) override;
+  std::string SetDeviceOptions(const DeviceOptions& options) override;
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override;
   std::unique_ptr<OutputChannel> OpenChannel(OutputDevice device, int lineWidth,
                                              std::string_view title,
@@ -53,7 +54,8 @@ class PosixDevices final : public Devices {
   std::string printerPath_;  // TAV_LST_PRN; empty: the spooler
   bool printerIsStandardOutput_ = false;
   PrintFormat printFormat_ = PrintFormat::kAuto;  // TAV_LST_FORMAT
-  int printerFd_ = -1;  // TAV_LST_PRN, open from the first printer listing to the end
+  int printerFd_ = -1;     // TAV_LST_PRN, open from the first printer listing to the end
+  DeviceOptions options_;  // the command line's sheet and highlighting
   std::vector<FileIdentity> expectedInputs_;  // the files named for this run
   std::size_t expectedListings_ = 0;          // how many there are
   std::shared_ptr<PdfDocument> pdf_;          // the PDF the printer file holds, until its end
