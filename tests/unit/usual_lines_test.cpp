@@ -109,8 +109,14 @@ std::vector<Variant> Variants() {
   narrow.lineWidth = 30;
   narrow.pageLength = 10;
   narrow.tabWidth = 0;
+  ListingSettings stops = printer;
+  stops.tabStops = 4;
+  ListingSettings wideStops = wide;
+  wideStops.tabStops = 8;
   return {{"printer", printer},
           {"wide C, no numbers", wide},
+          {"tab stops 4", stops},
+          {"wide C, tab stops 8", wideStops},
           {"no auto-indent, tab 8", plain},
           {"narrow, tab 0", narrow},
           {"screen", ListingSettings{}}};
