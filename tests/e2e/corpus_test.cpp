@@ -95,7 +95,7 @@ void CheckListing(const fs::path& source) {
   // The model counts bytes: a UTF-8 file (by the first 64 KiB) is measured in columns below.
   bool modelled = HaveFakeTime() && !utf8;
   if (!modelled) {
-    RecordProperty("model", "not compared: UTF-8 text or no fixed clock");
+    ::testing::Test::RecordProperty("model", "not compared: UTF-8 text or no fixed clock");
   }
   for (const Options& options : variants) {
     SCOPED_TRACE(options.arguments.size() > 2 ? "wide" : "printer defaults");
