@@ -150,9 +150,8 @@ void PrintSourceLine(ListingContext& context) {
     if (highlighted) [[unlikely]] {
       // The segment's bytes lie in the classified text's buffer: their classes are at
       // the same offset (a form feed's copy of the buffer keeps the offsets).
-      const std::size_t at =
-          static_cast<std::size_t>(text.data() - state.line.currentText.Data()) -
-          context.classOrigin;
+      const std::size_t at = static_cast<std::size_t>(text.data() - state.line.currentText.Data()) -
+                             context.classOrigin;
       context.output.WriteClassedLine(head, blanks, text, context.lineClasses.data() + at);
     } else {
       context.output.WriteLine(head, blanks, text);

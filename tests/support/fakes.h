@@ -19,11 +19,16 @@ namespace tav::testing {
 // S string, N line number.
 inline char ClassLetter(Highlight c) {
   switch (c) {
-    case Highlight::kPlain: return ' ';
-    case Highlight::kKeyword: return 'K';
-    case Highlight::kComment: return 'C';
-    case Highlight::kString: return 'S';
-    case Highlight::kLineNumber: return 'N';
+    case Highlight::kPlain:
+      return ' ';
+    case Highlight::kKeyword:
+      return 'K';
+    case Highlight::kComment:
+      return 'C';
+    case Highlight::kString:
+      return 'S';
+    case Highlight::kLineNumber:
+      return 'N';
   }
   return '?';
 }
