@@ -242,9 +242,15 @@ class MemoryDevices final : public Devices {
   int openedWidth = 0;
   TextEncoding encoding = TextEncoding::kSingleByte;  // as the engine told the channel
   bool noCtrlZPromised = false;                       // PromiseNoCtrlZ was called
+  std::vector<DeviceOptions> deviceOptions;           // each SetDeviceOptions, in turn
+  std::string deviceRefusal;                          // what SetDeviceOptions returns
   bool drawsHighlight = false;  // the channel draws classes, recorded in `classes`
   std::string classes;          // a letter for each byte of `listing` (ClassLetter)
 
+  std::string SetDeviceOptions(const DeviceOptions& options) override {
+    deviceOptions.push_back(options);
+    return deviceRefusal;
+  }
   std::unique_ptr<InputFile> OpenInput(std::string_view name) override {
     auto it = files.find(std::string(name));
     if (it == files.end()) throw Failure("File not found", Operation::kOpenInput);
