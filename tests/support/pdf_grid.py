@@ -1,5 +1,5 @@
 """Checks the sheets of a PDF the program drew against the printer file of the same listing:
-python3 pdf_grid.py [--n-up N] LISTING.prn[,NEXT.prn...] BBOX.html ENCODING COLUMNS ROWS
+python3 pdf_grid.py [--n-up N] [--size FILE] LISTING.prn[,NEXT.prn...] BBOX.html ENCODING COLUMNS ROWS
 
 BBOX.html is `pdftotext -bbox` of the PDF; ENCODING is cp437 (a single-byte file: every
 byte its code page 437 glyph, the control bytes as the screen shows them) or utf8 (an
@@ -17,7 +17,11 @@ line is its row's. Each listing page must be on its sheet and part of it (a page
 after a form feed begins with that form feed's line end, as on a line printer); every word
 must begin on its row and column (a wide character taking two columns, a combining mark
 none), lie inside its page's frame (with one page a sheet: not within a quarter inch of an
-edge) and read as the listing has it. Prints what differs; exit 1 then.
+edge) and read as the listing has it. The type of the rows of the grid's own width (as
+poppler measures DejaVu Sans Mono: a word's box 1.164 of the type size high, a character's
+advance 0.602 of it) must be at most its cell and its row, and at least 0.8 of the smaller;
+--size FILE writes that type size (the median of its words) to FILE. Prints what differs;
+exit 1 then.
 """
 import argparse
 import re
@@ -27,6 +31,7 @@ from html import unescape
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--n-up", type=int, default=1, choices=(1, 2, 4))
+parser.add_argument("--size")
 parser.add_argument("prn")
 parser.add_argument("bbox")
 parser.add_argument("encoding", choices=("cp437", "utf8"))
@@ -39,6 +44,7 @@ LOW = ("\u0020\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642
        "\u266B\u263C\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193\u2192\u2190"
        "\u221F\u2194\u25B2\u25BC")
 GAP, PADDING = 9, 4.5
+BOX_HEIGHT, ADVANCE = 1.164, 0.602
 
 
 def decode(data):
@@ -125,6 +131,7 @@ for pw, ph, body in re.findall(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)<
     sheets.append((float(pw), float(ph), words))
 
 problems = []
+sizes = []
 if len(sheets) != len(expected):
     problems.append(f"{len(sheets)} sheets for {len(expected)} expected "
                     f"({sum(len(s[0]) for s in expected)} listing pages, {args.n_up} a sheet)")
@@ -161,6 +168,8 @@ for number, ((pw, ph, words), (pages, widest)) in enumerate(zip(sheets, expected
         if abs(index - round(index)) > 0.35 or abs(column - round(column)) > 0.35:
             problems.append(f"{where}: off the grid (row {index:.2f}, column {column:.2f})")
             continue
+        if scale == 1.0:
+            sizes.append(((y1 - y0) / BOX_HEIGHT, cell, row_height))
         at = round(column)
         page_got = got[slot]
         for c in text:
@@ -180,6 +189,14 @@ for number, ((pw, ph, words), (pages, widest)) in enumerate(zip(sheets, expected
                 problems.append(f"sheet {number} page {slot + 1} row {key[0]} column {key[1]}: "
                                 f"got {got[slot].get(key)!r}, expected {want.get(key)!r}")
                 break
+if sizes:
+    sizes.sort()
+    size, cell, row_height = sizes[len(sizes) // 2]
+    most = min(cell / ADVANCE, row_height)
+    if not 0.8 * most - 0.01 <= size <= most + 0.01:
+        problems.append(f"type of {size:.3f} pt for cells of {cell:.3f} x {row_height:.3f} pt")
+    if args.size:
+        open(args.size, "w").write(f"{size:.3f}\n")
 for problem in problems[:10]:
     print(problem)
 sys.exit(1 if problems else 0)
