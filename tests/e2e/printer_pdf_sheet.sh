@@ -111,7 +111,7 @@ sheets nup4-landscape 4 78 57 three.bas /P --n-up=4 --landscape
 [ "$(size_of nup4-landscape.pdf)" = "841.89 x 595.276 pts (A4)" ] ||
   fail "nup4-landscape: $(size_of nup4-landscape.pdf)"
 # The grid is as large as its part of the sheet allows: larger type two to a sheet than
-# four, and the designed pitch (10 to the inch, its type 7.2 / 0.602 pt) where a part holds it.
+# four, and the designed pitch (10 characters to the inch) where a part holds more.
 awk -v two="$(cat nup2.size)" -v four="$(cat nup4.size)" 'BEGIN { exit !(two > four * 1.2) }' ||
   fail "n-up: the type of two pages a sheet ($(cat nup2.size)) is not larger than of four ($(cat nup4.size))"
 sheets nup2-narrow 2 40 20 three.bas /P /W40 /B18 --n-up=2
