@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <regex>
+#include <string>
+#include <string_view>
 
 #include "support/run_program.h"
 
@@ -78,8 +79,25 @@ TEST(CommandLineTest, AFailureStopsAndKeepsTheListingsBeforeIt) {
 }
 
 // The stamp line, which for a pipe is the pipe's own time.
-std::string WithoutStamp(const std::string& listing) {
-  return std::regex_replace(listing, std::regex("File Date & Time = [0-9:, -]+"), "<stamp>");
+std::string WithoutStamp(std::string listing) {
+  static constexpr std::string_view kStamp = "File Date & Time = ";
+  static constexpr std::string_view kStampChars = "0123456789:, -";
+  for (std::size_t at = listing.find(kStamp); at != std::string::npos;
+       at = listing.find(kStamp, at + 1)) {
+    std::size_t end = listing.find_first_not_of(kStampChars, at + kStamp.size());
+    if (end == std::string::npos) end = listing.size();
+    listing.replace(at, end - at, "<stamp>");
+  }
+  return listing;
+}
+
+// `text` with every `from` replaced by `to`.
+std::string ReplacedAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
 }
 
 TEST(CommandLineTest, StandardInputIsListedAsStdin) {
@@ -110,7 +128,7 @@ TEST(CommandLineTest, StandardInputIsListedAsStdin) {
   Printed devStdin = Print(dir, {"/dev/stdin", "/p", "/b10"}, fromPipe);
   EXPECT_EQ(devStdin.result.exitCode, 0);
   EXPECT_EQ(WithoutStamp(devStdin.printer),
-            std::regex_replace(WithoutStamp(byName.printer), std::regex("STDIN"), "/DEV/STDIN"));
+            ReplacedAll(WithoutStamp(byName.printer), "STDIN", "/DEV/STDIN"));
   Printed sameFile = Print(dir, {"x.bas", "/p", "/b10"}, fromFile);
   EXPECT_EQ(sameFile.result.exitCode, 0);
   EXPECT_EQ(sameFile.printer.size(), byName.printer.size());
