@@ -15,12 +15,12 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
   OutputChannel& output = context.output;
-  // A page, a form feed or the progress count waiting, a channel that lends no buffer
-  // (the screen), or a highlighted listing (each line classified): the whole path takes
-  // the next line.
+  // A page, a form feed or the progress count waiting, tab stops, a channel that lends no
+  // buffer (the screen), or a highlighted listing (each line classified): the whole path
+  // takes the next line.
   if (state.page.pageBreak != PageBreakState::kNone || state.line.hasPending ||
-      state.page.number == 0 || context.showProgress || output.LentNext() == output.LentLimit() ||
-      context.lexer.has_value()) {
+      state.page.number == 0 || !context.usualLinesAllowed ||
+      output.LentNext() == output.LentLimit() || context.lexer.has_value()) {
     return;
   }
   // Locals for everything the loop changes: the writes into the output buffer go through
@@ -31,10 +31,7 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   std::int64_t linesOnPage = state.page.linesOnPage;
   const std::int64_t pageLength = settings.pageLength;
   const std::int64_t availableWidth = context.availableWidth;
-  const std::size_t tabStops = static_cast<std::size_t>(settings.tabStops);
-  // Tabs that begin a line reach as far as so many stops do.
-  const std::size_t tabWidth =
-      tabStops != 0 ? tabStops : static_cast<std::size_t>(settings.tabWidth);
+  const std::size_t tabWidth = static_cast<std::size_t>(settings.tabWidth);
   const bool numbered = settings.showNumbers;
   const bool utf8 = context.utf8;
   LineHead& lineHead = context.lineHead;
@@ -76,13 +73,10 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
     if (size == 0) {
       text = {0, kBlankLine.data(), kBlankLine.size()};  // an empty line is one blank
     } else if (leadingTabs == SourceReader::kTabsInside) {
-      if (tabStops != 0) {
-        text = ExpandTabStopsOf(std::string_view(line, size), tabStops, utf8, context.scratch);
-      } else if (tabMask != 0 && tabWidth <= kWidestMarkedTab) {
-        text = ExpandMarkedTabsOf(std::string_view(line, size), tabMask, tabWidth, context.scratch);
-      } else {
-        text = ExpandTabsOf(std::string_view(line, size), tabWidth, context.scratch);
-      }
+      text =
+          tabMask != 0 && tabWidth <= kWidestMarkedTab
+              ? ExpandMarkedTabsOf(std::string_view(line, size), tabMask, tabWidth, context.scratch)
+              : ExpandTabsOf(std::string_view(line, size), tabWidth, context.scratch);
       if (text.Length() == 0) return false;  // tabs that vanish: the whole way
     } else {
       // The tabs a line begins with and the blanks after them become the indentation

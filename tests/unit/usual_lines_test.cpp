@@ -279,7 +279,7 @@ TEST(UsualLinesTest, RefusesWhatOnlyTheWholePathKnows) {
                 printer),
             std::string(90, 'e') + accents);
   // A page break or the text after a form feed waiting, no page yet, the running number
-  // on the console, a channel that lends no buffer: the loop takes nothing.
+  // on the console, a channel that lends no buffer, tab stops: the loop takes nothing.
   using Prepare = void (*)(ListingState&, ListingContext&);
   const Prepare waiting[] = {
       [](ListingState& s, ListingContext&) { s.page.pageBreak = PageBreakState::kRequested; },
@@ -289,6 +289,10 @@ TEST(UsualLinesTest, RefusesWhatOnlyTheWholePathKnows) {
   for (Prepare prepare : waiting) EXPECT_EQ(FirstRefused(file, printer, 1 << 16, prepare), "usual");
   EXPECT_EQ(FirstRefused(file, printer, 1 << 16, nullptr, 1 << 16, true), "usual");
   EXPECT_EQ(FirstRefused(file, printer, 1 << 16, nullptr, 0), "usual");
+  // Tab stops, whose columns only the whole path counts.
+  ListingSettings stops = printer;
+  stops.tabStops = 4;
+  EXPECT_EQ(FirstRefused(file, stops), "usual");
 }
 
 }  // namespace
