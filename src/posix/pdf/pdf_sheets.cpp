@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "posix/pdf/pdf_font_check.h"
 #include "posix/pdf/pdf_module.h"
 #include "text/cp437.h"
 #include "text/utf8_text.h"
@@ -638,6 +639,7 @@ const TavPdfApi kApi = {
       Of(d)->Discard();
       delete Of(d);
     },
+    [] { return Guard([] { return CheckFonts(); }); },
 };
 
 }  // namespace
