@@ -5,7 +5,7 @@
 
 #include "posix/pdf/pdf_module.h"
 
-namespace tav {
+namespace tav::pdf {
 
 // The font every sheet is drawn in must exist and hold a letter; pango gives a fontset
 // even when fontconfig knows no font, so the glyph is what tells.
@@ -33,4 +33,4 @@ int CheckFonts() {
   return found ? kTavPdfOk : kTavPdfFailed;
 }
 
-}  // namespace tav
+}  // namespace tav::pdf
