@@ -10,15 +10,16 @@ namespace tav::lexing {
 
 enum BasicRole : std::uint8_t {
   kBasicKeyword,
-  kJumpKeyword,   // a line number may follow: RESTORE, RESUME, RETURN, RUN
-  kListKeyword,   // line numbers separated by commas may follow: GOTO, GOSUB
-  kThenKeyword,   // a line number or a statement follows: THEN, ELSE
-  kRemKeyword,    // a comment to the end of the line
-  kDataKeyword,   // items up to the next ':', plain but their strings
-  kGoKeyword,     // GO TO, GO SUB
-  kFnKeyword,     // FN, also at the start of a name: FNA is FN and the user's A
+  kJumpKeyword,  // a line number may follow: RESTORE, RESUME, RETURN, RUN
+  kListKeyword,  // line numbers separated by commas may follow: GOTO, GOSUB
+  kThenKeyword,  // a line number or a statement follows: THEN, ELSE
+  kRemKeyword,   // a comment to the end of the line
+  kDataKeyword,  // items up to the next ':', plain but their strings
+  kGoKeyword,    // GO TO, GO SUB
+  kFnKeyword,    // FN, also at the start of a name: FNA is FN and the user's A
 };
 
+// clang-format off
 inline constexpr std::array<KeywordEntry, 182> kBasicKeywordList = {{
     {"ABS"},       {"AND"},      {"APPEND"},   {"AS"},        {"ASC"},      {"ATN"},
     {"AUTO"},      {"BASE"},     {"BEEP"},     {"BLOAD"},     {"BSAVE"},    {"CALL"},
@@ -53,6 +54,7 @@ inline constexpr std::array<KeywordEntry, 182> kBasicKeywordList = {{
     {"USR"},       {"VAL"},      {"VARPTR"},   {"VARPTR$"},   {"VIEW"},     {"WAIT"},
     {"WEND"},      {"WHILE"},    {"WIDTH"},    {"WINDOW"},    {"WRITE"},    {"XOR"},
 }};
+// clang-format on
 
 inline constexpr KeywordSet<kBasicKeywordList.size(), LongestOf(kBasicKeywordList), true>
     kBasicKeywords(kBasicKeywordList);

@@ -13,28 +13,36 @@ namespace tav::lexing {
 constexpr bool IsBlank(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r';
 }
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+constexpr bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool IsLetter(unsigned char c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
 
 // C: what a byte begins.
 enum class CKind : std::uint8_t {
-  kOther,    // punctuation: one byte, plain
+  kOther,  // punctuation: one byte, plain
   kBlank,
-  kWord,     // a name or keyword: a letter, '_', '$' or a byte of 128 and more
-  kDigit,    // a number
-  kDot,      // a number when a digit follows
-  kSlash,    // a comment when '*' or '/' follows
-  kQuote,    // '"' or '\''
-  kHash,     // a directive at the start of a line
+  kWord,   // a name or keyword: a letter, '_', '$' or a byte of 128 and more
+  kDigit,  // a number
+  kDot,    // a number when a digit follows
+  kSlash,  // a comment when '*' or '/' follows
+  kQuote,  // '"' or '\''
+  kHash,   // a directive at the start of a line
 };
 
 inline constexpr std::array<CKind, 256> kCKinds = [] {
   std::array<CKind, 256> kinds{};
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
-    if (IsBlank(b)) kinds[c] = CKind::kBlank;
-    else if (IsLetter(b) || b == '_' || b == '$' || b >= 128) kinds[c] = CKind::kWord;
-    else if (IsDigit(b)) kinds[c] = CKind::kDigit;
+    if (IsBlank(b)) {
+      kinds[c] = CKind::kBlank;
+    } else if (IsLetter(b) || b == '_' || b == '$' || b >= 128) {
+      kinds[c] = CKind::kWord;
+    } else if (IsDigit(b)) {
+      kinds[c] = CKind::kDigit;
+    }
   }
   kinds['.'] = CKind::kDot;
   kinds['/'] = CKind::kSlash;
@@ -72,9 +80,13 @@ inline constexpr std::array<BasicKind, 256> kBasicKinds = [] {
   std::array<BasicKind, 256> kinds{};
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
-    if (IsBlank(b)) kinds[c] = BasicKind::kBlank;
-    else if (IsLetter(b) || b >= 128) kinds[c] = BasicKind::kLetter;
-    else if (IsDigit(b)) kinds[c] = BasicKind::kDigit;
+    if (IsBlank(b)) {
+      kinds[c] = BasicKind::kBlank;
+    } else if (IsLetter(b) || b >= 128) {
+      kinds[c] = BasicKind::kLetter;
+    } else if (IsDigit(b)) {
+      kinds[c] = BasicKind::kDigit;
+    }
   }
   kinds['.'] = BasicKind::kDot;
   kinds['"'] = BasicKind::kQuote;

@@ -8,6 +8,7 @@
 
 namespace tav::lexing {
 
+// clang-format off
 inline constexpr std::array<KeywordEntry, 59> kCKeywordList = {{
     // C89
     {"auto"},      {"break"},    {"case"},     {"char"},     {"const"},    {"continue"},
@@ -27,6 +28,7 @@ inline constexpr std::array<KeywordEntry, 59> kCKeywordList = {{
     {"typeof_unqual"},           {"_BitInt"},  {"_Decimal32"}, {"_Decimal64"},
     {"_Decimal128"},
 }};
+// clang-format on
 
 inline constexpr KeywordSet<kCKeywordList.size(), LongestOf(kCKeywordList), false> kCKeywords(
     kCKeywordList);
@@ -36,6 +38,7 @@ enum CDirectiveRole : std::uint8_t {
   kHeaderDirective,  // a header name in <...> follows
 };
 
+// clang-format off
 inline constexpr std::array<KeywordEntry, 22> kCDirectiveList = {{
     {"define"},  {"undef"},    {"include", kHeaderDirective},      {"embed", kHeaderDirective},
     {"if"},      {"ifdef"},    {"ifndef"},  {"elif"},   {"elifdef"}, {"elifndef"},
@@ -43,8 +46,9 @@ inline constexpr std::array<KeywordEntry, 22> kCDirectiveList = {{
     {"include_next", kHeaderDirective},     {"import", kHeaderDirective},
     {"ident"},   {"sccs"},     {"assert"},  {"unassert"},
 }};
+// clang-format on
 
-inline constexpr KeywordSet<kCDirectiveList.size(), LongestOf(kCDirectiveList), false>
-    kCDirectives(kCDirectiveList);
+inline constexpr KeywordSet<kCDirectiveList.size(), LongestOf(kCDirectiveList), false> kCDirectives(
+    kCDirectiveList);
 
 }  // namespace tav::lexing

@@ -55,8 +55,7 @@ std::size_t BlockCommentEnd(const unsigned char* p, std::size_t i, std::size_t n
 }
 
 // From inside a literal: the position after its closing quote, or kOpen.
-std::size_t LiteralEnd(const unsigned char* p, std::size_t i, std::size_t n,
-                       unsigned char quote) {
+std::size_t LiteralEnd(const unsigned char* p, std::size_t i, std::size_t n, unsigned char quote) {
   while (i < n) {
     const unsigned char c = p[i];
     if (c == quote) return i + 1;
@@ -92,8 +91,7 @@ bool IsLiteralPrefix(const unsigned char* word, std::size_t length) {
 
 // A directive from its '#': the '#' and a known name, with the blanks between, are a
 // keyword; a header name in <...> after #include is a string. Returns where lexing goes on.
-std::size_t LexDirective(const unsigned char* p, std::size_t i, std::size_t n,
-                         Highlight* classes) {
+std::size_t LexDirective(const unsigned char* p, std::size_t i, std::size_t n, Highlight* classes) {
   std::size_t name = i + 1;
   while (name < n && IsBlank(p[name])) ++name;
   const std::size_t nameEnd =
@@ -169,7 +167,8 @@ std::uint32_t ClassifyCLine(std::string_view text, Highlight* classes, std::uint
     const std::size_t from = i;
     switch (kCKinds[p[i]]) {
       case CKind::kBlank:
-        ++i;
+        do ++i;
+        while (i < n && p[i] == ' ');
         continue;
       case CKind::kOther:
         ++i;

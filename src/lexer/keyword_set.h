@@ -56,7 +56,8 @@ class KeywordSet {
   static_assert(kCount < 256, "bucket starts are bytes");
   static constexpr std::size_t kBuckets = (kMaxLength + 1) * 32;
 
-  static void WordOutOfRange() {}  // not constexpr: a word of 0, 1 or too many bytes fails the build
+  static void WordOutOfRange() {
+  }  // not constexpr: a word of 0, 1 or too many bytes fails the build
 
   struct Bucket {
     std::uint8_t start = 0;
@@ -84,7 +85,8 @@ class KeywordSet {
 template <std::size_t kCount>
 constexpr std::size_t LongestOf(const std::array<KeywordEntry, kCount>& list) {
   std::size_t longest = 0;
-  for (const KeywordEntry& entry : list) longest = entry.word.size() > longest ? entry.word.size() : longest;
+  for (const KeywordEntry& entry : list)
+    longest = entry.word.size() > longest ? entry.word.size() : longest;
   return longest;
 }
 

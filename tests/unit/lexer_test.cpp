@@ -82,9 +82,13 @@ void ExpectClasses(SourceLanguage language, const LexCase& lexCase) {
 }
 
 // The case's name in the test's listing, not its bytes.
-void PrintTo(const LexCase& lexCase, std::ostream* out) { *out << lexCase.name; }
+void PrintTo(const LexCase& lexCase, std::ostream* out) {
+  *out << lexCase.name;
+}
 
-std::string NameOf(const testing::TestParamInfo<LexCase>& info) { return info.param.name; }
+std::string NameOf(const testing::TestParamInfo<LexCase>& info) {
+  return info.param.name;
+}
 
 // clang-format off
 const LexCase kCCases[] = {
@@ -164,12 +168,27 @@ const LexCase kCCases[] = {
         R"(KKKKKKK ....... .)",
         R"(  #x " " do { int t; } while (0) \)",
         R"(  .. SSS KK . KKK .. . KKKKK ... .)",
-        R"(  /* a)",
-        R"(  CCCC)",
+        R"(  #x /* a)",
+        R"(  .. CCCC)",
         R"(  b */ #y)",
         R"(CCCCCC ..)",
         R"(#endif)",
         R"(KKKKKK)"}},
+    {"DirectiveGoesOnThroughContinuedLiteralsAndComments", {
+        R"(#define TEXT "one \)",
+        R"(KKKKKKK .... SSSSSS)",
+        R"(tw@" /* c */ \)",
+        R"(SSSS CCCCCCC .)",
+        R"(  #x /* open)",
+        R"(  .. CCCCCCC)",
+        R"(  close */ \)",
+        R"(CCCCCCCCCC .)",
+        R"(  #x // and \)",
+        R"(  .. CCCCCCCC)",
+        R"(  more)",
+        R"(CCCCCC)",
+        R"(#x)",
+        R"(K.)"}},
     {"KeywordsAreWholeWords", {
         R"(int int_max = sizeof(x) + ifx + do@ + _if;)",
         R"(KKK ....... . KKKKKK... . ... . ... . ....)",
@@ -296,8 +315,12 @@ const LexCase kBasicCases[] = {
 class CLexerTest : public testing::TestWithParam<LexCase> {};
 class BasicLexerTest : public testing::TestWithParam<LexCase> {};
 
-TEST_P(CLexerTest, Classes) { ExpectClasses(SourceLanguage::kC, GetParam()); }
-TEST_P(BasicLexerTest, Classes) { ExpectClasses(SourceLanguage::kBasic, GetParam()); }
+TEST_P(CLexerTest, Classes) {
+  ExpectClasses(SourceLanguage::kC, GetParam());
+}
+TEST_P(BasicLexerTest, Classes) {
+  ExpectClasses(SourceLanguage::kBasic, GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, CLexerTest, testing::ValuesIn(kCCases), NameOf);
 INSTANTIATE_TEST_SUITE_P(Cases, BasicLexerTest, testing::ValuesIn(kBasicCases), NameOf);
