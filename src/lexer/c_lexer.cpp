@@ -166,9 +166,9 @@ std::uint32_t ClassifyCLine(std::string_view text, Highlight* classes, std::uint
   while (i < n) {
     const std::size_t from = i;
     switch (kCKinds[p[i]]) {
-      case CKind::kBlank:
-        do ++i;
-        while (i < n && p[i] == ' ');
+      case CKind::kBlank:  // indentation: runs of blanks
+        ++i;
+        while (i < n && p[i] == ' ') ++i;
         continue;
       case CKind::kOther:
         ++i;
