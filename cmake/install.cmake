@@ -7,6 +7,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/tav_lst.1 DESTINATION ${CMAKE_INSTALL_MA
 install(FILES ${PROJECT_SOURCE_DIR}/completion/tav_lst.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tav_lst)
 
+# The licence, where Debian keeps a package's: in its machine-readable copyright format.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tav-lst)
+
 # Debian names packages without underscores; the file keeps the program's own name.
 set(TAV_PACKAGE_MAINTAINER "tav_lst developers <tav_lst@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
@@ -54,8 +58,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # reads every binary of the package. Its font is a dependency of its own, as no library
 # names it; a CJK font is for those who list CJK text.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-# libcups is loaded only when a listing goes to the print spooler.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2")
+# libcups is loaded only when a listing goes to the print spooler;
+# bash-completion loads the completion installed with the program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2, bash-completion")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, fonts-noto-cjk")
 
 # Debian keeps manual pages compressed; `cmake --install` leaves the page as it is. CPack runs

@@ -159,10 +159,11 @@ struct FileModel {
 
 // The file read as the listing reads it: every LF ends a line, with a CR right before it; a
 // lone CR ends one only when the first line end is a lone CR; NUL is dropped; Ctrl-Z ends the file;
-// a line holds at most 32,766 characters, its NULs counted.
-FileModel ReadModel(std::string_view file) {
+// a line holds at most 32,766 characters, its NULs counted. A file that began with a
+// byte-order mark (`file` is what follows it) is never empty.
+FileModel ReadModel(std::string_view file, bool afterMark = false) {
   FileModel model;
-  if (file.empty() || file[0] == 26) {
+  if (!afterMark && (file.empty() || file[0] == 26)) {
     model.outcome = FileModel::Outcome::kEmpty;
     return model;
   }
@@ -705,8 +706,9 @@ void CheckAgainstModel(const Run& run, const std::string& bytes,
   const bool utf8 = ModelIsUtf8(sample);
   // A UTF-8 file's byte-order mark is not listed (when the first read holds it whole).
   std::string_view text = bytes;
-  if (utf8 && sample.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  FileModel file = ReadModel(text);
+  const bool mark = utf8 && sample.starts_with("\xEF\xBB\xBF");
+  if (mark) text.remove_prefix(3);
+  FileModel file = ReadModel(text, mark);
   const bool completed = file.outcome == FileModel::Outcome::kListed;
   switch (file.outcome) {
     case FileModel::Outcome::kListed:

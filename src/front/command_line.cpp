@@ -65,6 +65,15 @@ std::vector<Word> ClassifyWords(const std::vector<std::string>& words) {
   bool numberWanted = false;
   for (const std::string& text : words) {
     Word word;
+    // The word after a Unix option that wants a value is that value, whatever it is.
+    if (!result.empty() && result.back().kind == WordKind::kUnixOption &&
+        ReadUnixOptionWord(result.back().unixOption).wantsValue && !result.back().unixValue) {
+      result.back().unixValue = text;
+      word.kind = WordKind::kUnixValue;
+      numberWanted = false;
+      result.push_back(std::move(word));
+      continue;
+    }
     if (IsBlank(text)) {
       result.push_back(word);  // ignored, and no break between a key and its number
       continue;
@@ -83,6 +92,9 @@ std::vector<Word> ClassifyWords(const std::vector<std::string>& words) {
     } else if (text == "--") {
       word.kind = WordKind::kEndOfOptions;
       onlyFiles = true;
+    } else if (ReadUnixOptionWord(text).known) {
+      word.kind = WordKind::kUnixOption;
+      word.unixOption = text;
     } else if (text != "-" && IsOptionKeys(text, &wantsNumber)) {
       word.kind = WordKind::kOptions;
       word.options = OptionTextOf(text);
@@ -116,17 +128,26 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
     switch (word.kind) {
       case WordKind::kHelp:
       case WordKind::kVersion:
-        if (line.action == CommandLine::Action::kList ||
-            line.action == CommandLine::Action::kUnknownOption) {
+        if (line.action != CommandLine::Action::kHelp &&
+            line.action != CommandLine::Action::kVersion) {
           line.action = word.kind == WordKind::kHelp ? CommandLine::Action::kHelp
                                                      : CommandLine::Action::kVersion;
           line.unknownWord.clear();
+          line.refusal.clear();
         }
         break;
       case WordKind::kUnknownOption:
         if (line.action == CommandLine::Action::kList) {
           line.action = CommandLine::Action::kUnknownOption;
           line.unknownWord = word.name;
+        }
+        break;
+      case WordKind::kUnixOption:
+        if (std::string refusal =
+                ApplyUnixOption(word.unixOption, word.unixValue, line.unixOptions);
+            !refusal.empty() && line.action == CommandLine::Action::kList) {
+          line.action = CommandLine::Action::kRefusedValue;
+          line.refusal = std::move(refusal);
         }
         break;
       case WordKind::kFileWithOptions:
@@ -141,6 +162,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& words) {
         break;
       case WordKind::kIgnored:
       case WordKind::kEndOfOptions:
+      case WordKind::kUnixValue:
         break;
     }
   }
@@ -161,7 +183,12 @@ std::optional<PlainAnswer> AnswerWithoutListing(const CommandLine& commandLine) 
     case CommandLine::Action::kUnknownOption:
       answer.errors = "tav_lst: unknown option \"" + commandLine.unknownWord +
                       "\"; the options are /h /nol /p /lc /off /w N /b N /m N (or with -), "
-                      "--help and --version\n";
+                      "--tabs=N, --highlight=WHEN, --paper=NAME, --landscape, --n-up=N, "
+                      "--pages=LIST, --help and --version\n";
+      answer.exitCode = kUsageExitCode;
+      return answer;
+    case CommandLine::Action::kRefusedValue:
+      answer.errors = commandLine.refusal;
       answer.exitCode = kUsageExitCode;
       return answer;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "front/prompt.h"
+#include "front/unix_options.h"
 
 namespace tav {
 
@@ -20,6 +21,8 @@ enum class WordKind {
   kHelp,             // --help
   kVersion,          // --version
   kEndOfOptions,     // --: every later word is a file name
+  kUnixOption,       // --tabs=4, --pages 2-3, --landscape: no part of the option text
+  kUnixValue,        // the word after a Unix option written without "=" that takes one
   kUnknownOption,    // any other word beginning with "-"
 };
 
@@ -28,6 +31,9 @@ struct Word {
   std::string name;     // the file name as typed (kFile, kFileWithOptions)
   std::string options;  // the word's part of the option text: upper case, every key's "-"
                         // written as "/" (kOptions, kFileWithOptions, kNumber)
+  // kUnixOption: the word as typed, and the next word when it is the option's value
+  std::string unixOption;
+  std::optional<std::string> unixValue;
 };
 
 // Classifies every word; a word's kind may depend on the words before it.
@@ -39,19 +45,22 @@ std::vector<Word> ClassifyWords(const std::vector<std::string>& words);
 bool IsOptionKeys(std::string_view text, bool* lastWantsNumber = nullptr);
 
 struct CommandLine {
-  enum class Action { kList, kHelp, kVersion, kUnknownOption };
+  enum class Action { kList, kHelp, kVersion, kUnknownOption, kRefusedValue };
   Action action = Action::kList;
   std::vector<FileName> files;  // in the order given
   std::string optionText;       // the option words joined by spaces
+  UnixOptions unixOptions;      // the last of each Unix option
   std::string unknownWord;      // kUnknownOption: the first such word
+  std::string refusal;          // kRefusedValue: the line for standard error
 };
 
 // What the words ask for: --help or --version anywhere (before --) wins over the rest,
-// then an unknown option word; else the files to list with the option text.
+// then the first unknown option word or Unix option value not allowed; else the files to
+// list with the option text and the Unix options.
 CommandLine ReadCommandLine(const std::vector<std::string>& words);
 
-// The answer to --help, --version or an unknown option word, which needs neither the
-// terminal nor a listing: text for standard output and for standard error, and the exit code.
+// The answer to --help, --version, an unknown option word or a refused value, which needs neither
+// the terminal nor a listing: text for standard output and for standard error, and the exit code.
 struct PlainAnswer {
   std::string output;
   std::string errors;

@@ -25,9 +25,16 @@ void WriteBanner(Console& console) {
   console.LineBreak();
 }
 
-// The run after the banner, to its exit code; the help screen, the "ERROR 2:" block and
-// Ctrl-C at the prompt end it early.
-int Run(const CommandLine& commandLine, Services& services) {
+// The run, to its exit code; device options the devices refuse, the help screen, the
+// "ERROR 2:" block and Ctrl-C at the prompt end it early.
+int Run(const CommandLine& commandLine, Services& services, std::string& errors) {
+  // Before anything is shown: a refusal lists nothing, as a refused option value does.
+  if (std::string refusal =
+          services.devices.SetDeviceOptions(commandLine.unixOptions.deviceOptions);
+      !refusal.empty()) {
+    errors = "tav_lst: " + refusal + "\n";
+    return kConfigurationExitCode;
+  }
   WriteBanner(services.console);
   const ParsedOptions options = ParseOptions(commandLine.optionText);
   if (options.outcome == ParsedOptions::Outcome::kHelp) {
@@ -39,7 +46,8 @@ int Run(const CommandLine& commandLine, Services& services) {
     for (const char* line : WidthErrorLines()) services.console.WriteLine(line);
     return 0;
   }
-  const ListingSettings& settings = options.settings;
+  ListingSettings settings = options.settings;
+  ApplyUnixOptions(commandLine.unixOptions, settings);
   std::vector<FileName> files = commandLine.files;
   if (files.empty()) {
     std::optional<FileName> fileName = AskFileName(services);
@@ -86,11 +94,12 @@ int StopOnFailure(const Failure& failure, Services& services) {
 
 }  // namespace
 
-int RunLister(const std::vector<std::string>& arguments, Services& services) {
-  return RunListerOn(ReadCommandLine(arguments), services);
+int RunLister(const std::vector<std::string>& arguments, Services& services, std::string* errors) {
+  std::string ignored;
+  return RunListerOn(ReadCommandLine(arguments), services, errors != nullptr ? *errors : ignored);
 }
 
-int RunListerOn(const CommandLine& commandLine, Services& services) {
+int RunListerOn(const CommandLine& commandLine, Services& services, std::string& errors) {
   if (std::optional<PlainAnswer> answer = AnswerWithoutListing(commandLine)) {
     // RunProgram answers these before the platform starts; here they go to the console.
     services.console.Write(answer->output);
@@ -101,7 +110,7 @@ int RunListerOn(const CommandLine& commandLine, Services& services) {
   try {
     int exitCode = 0;
     try {
-      exitCode = Run(commandLine, services);
+      exitCode = Run(commandLine, services, errors);
     } catch (const BreakAtPause&) {
       EndByBreak(services);
     }
@@ -138,8 +147,13 @@ int RunProgram(const std::vector<std::string>& arguments, Process& process) {
     process.WriteStandardError("tav_lst: " + error + "\n");
     return kConfigurationExitCode;
   }
-  return process.RunOnPlatform(
-      [&commandLine](Services& services) { return RunListerOn(commandLine, services); });
+  // What the run has for standard error is written once the terminal is given back.
+  std::string errors;
+  const int exitCode = process.RunOnPlatform([&commandLine, &errors](Services& services) {
+    return RunListerOn(commandLine, services, errors);
+  });
+  process.WriteStandardError(errors);
+  return exitCode;
 }
 
 }  // namespace tav

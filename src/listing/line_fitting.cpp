@@ -170,6 +170,12 @@ class Utf8Measure {
     return indent + static_cast<std::int64_t>(tav::PastMarks({text.rest, text.size},
                                                              static_cast<std::size_t>(n - indent)));
   }
+  // The characters of no column a text begins with (a byte-order mark, a mark with no
+  // character before it) stand in no column of their own.
+  std::int64_t ColumnlessStart(const SplitText& text) const {
+    if (text.indent != 0) return 0;
+    return static_cast<std::int64_t>(tav::PastMarks({text.rest, text.size}, 0));
+  }
 
  private:
   const char* rest_;

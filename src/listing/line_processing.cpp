@@ -61,6 +61,16 @@ void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
              out.data() + out.size());
 }
 
+// Gives each byte of the current text its class, once for the whole source line, before
+// the form feed and the split cut it: every part then takes its classes by offset.
+void ClassifyText(ListingContext& context) {
+  const LineText& text = context.state.line.currentText;
+  const std::string_view rest = text.Rest();
+  if (context.lineClasses.size() < rest.size()) context.lineClasses.resize(rest.size());
+  context.lexer->ClassifyLine(rest, context.lineClasses.data());
+  context.classOrigin = text.Span().begin;
+}
+
 }  // namespace
 
 void ExpandTabs(ListingContext& context) {
@@ -116,6 +126,10 @@ void PrintSourceLine(ListingContext& context) {
   // Only the line's own text can hold tabs, and only a fresh text (the line, or the text
   // after a form feed) can hold a form feed: continuations are parts of those.
   if (context.textHints.mayHoldTabs) ExpandTabs(context);
+  const bool highlighted = context.lexer.has_value();
+  if (highlighted) [[unlikely]] {
+    ClassifyText(context);
+  }
   // Whether a page ended inside the text being written, after its first listing line.
   bool pageEndedInText = false;
   bool firstOfText = true;
@@ -133,7 +147,15 @@ void PrintSourceLine(ListingContext& context) {
     firstOfText = false;
   };
   auto put = [&](std::string_view head, std::size_t blanks, std::string_view text) {
-    context.output.WriteLine(head, blanks, text);
+    if (highlighted) [[unlikely]] {
+      // The segment's bytes lie in the classified text's buffer: their classes are at
+      // the same offset (a form feed's copy of the buffer keeps the offsets).
+      const std::size_t at = static_cast<std::size_t>(text.data() - state.line.currentText.Data()) -
+                             context.classOrigin;
+      context.output.WriteClassedLine(head, blanks, text, context.lineClasses.data() + at);
+    } else {
+      context.output.WriteLine(head, blanks, text);
+    }
   };
   auto cut = [&](const SplitText& text) { return CutText(context, text); };
   for (bool freshText = context.textHints.mayHoldOtherControlBytes;;) {

@@ -3,9 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lexer/lexer.h"
 #include "listing/line_head.h"
 #include "listing/line_hints.h"
 #include "listing/listing_settings.h"
@@ -55,6 +58,14 @@ struct ListingContext {
   // In a UTF-8 file, false when the text is known to be ASCII, so that it splits as bytes.
   bool textMayHoldNonAscii = true;
   std::string scratch;  // reused by tab expansion
+  // Set when the listing is highlighted (the channel draws classes and --highlight is not
+  // never): one lexer for the listing, so that a file starts afresh. Each source line's
+  // text is classified once, after tab expansion and before any split, into `lineClasses`;
+  // the byte at offset `classOrigin + i` of the text's buffer has class lineClasses[i], so
+  // every segment, continuation and the text after a form feed take theirs by offset.
+  std::optional<Lexer> lexer;
+  std::vector<Highlight> lineClasses;
+  std::size_t classOrigin = 0;
   // The room for text on a listing line: the width without the margin and prefix.
   const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();
   LineHead lineHead{settings.leftMargin, settings.showNumbers};

@@ -60,6 +60,11 @@ void RunListing(std::string_view fileName, std::string_view openName,
   // file name in its page headers.
   if (state.header.text.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();
   ListingContext context(settings, state, *output, services.console);
+  // Only a channel that draws the classes has its text classified: every other listing
+  // runs as it would without a lexer.
+  if (settings.highlight != HighlightMode::kNever && output->DrawsHighlight()) {
+    context.lexer.emplace(settings.language);
+  }
   SourceReader reader(*input);
   LineText& text = state.line.currentText;
   if (!reader.ReadLine()) {

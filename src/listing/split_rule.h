@@ -92,6 +92,8 @@ struct ByteMeasure {
   std::int64_t RunEnd(const SplitText&, std::int64_t runEnd) const { return runEnd; }
   // The cut after position `n`, moved past what must stay with the character before it.
   std::int64_t PastMarks(const SplitText&, std::int64_t n) const { return n; }
+  // The bytes of no column a text begins with: none, every byte is a column.
+  std::int64_t ColumnlessStart(const SplitText&) const { return 0; }
 };
 
 }  // namespace split_rule
@@ -156,6 +158,9 @@ inline SplitResult SplitAtBreak(const SplitText& whole, const CharClasses& class
     }
     // A cut before the text's first character is none: the text is cut at the reach.
     if (k >= lowest) cutPosition = k - (cutsAfter ? 0 : 1);
+    // So is a cut after nothing but characters of no column: the break stands in the
+    // first column.
+    if (cutPosition > 0 && cutPosition == measure.ColumnlessStart(text)) cutPosition = 0;
     // Then a blank of the leading blanks, if the run leaves one.
     if (k < lowest && k >= runEnd) cutPosition = k;
   }

@@ -70,9 +70,10 @@ class Devices {
   // a printer that is any of them is refused before anything is written (a later file's
   // source is not lost to an earlier listing's printer file).
   virtual void ExpectInputs(const std::vector<std::string>& typedNames) { (void)typedNames; }
-  // The run's device options, told before the first channel is opened. Returns the one
-  // line for standard error when they cannot be honoured (an unknown paper name), else
-  // empty: the run then lists nothing and exits 2.
+  // The run's device options, told once, before anything is shown or opened. Returns the
+  // message for standard error when they cannot be honoured (an unknown paper name), one
+  // line without the program's name and line end, as ConfigurationError's; else empty. The
+  // run then shows and lists nothing and exits 2.
   virtual std::string SetDeviceOptions(const DeviceOptions& options) {
     (void)options;
     return {};

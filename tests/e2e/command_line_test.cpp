@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <regex>
+#include <string>
+#include <string_view>
 
 #include "support/run_program.h"
 
@@ -78,8 +79,25 @@ TEST(CommandLineTest, AFailureStopsAndKeepsTheListingsBeforeIt) {
 }
 
 // The stamp line, which for a pipe is the pipe's own time.
-std::string WithoutStamp(const std::string& listing) {
-  return std::regex_replace(listing, std::regex("File Date & Time = [0-9:, -]+"), "<stamp>");
+std::string WithoutStamp(std::string listing) {
+  static constexpr std::string_view kStamp = "File Date & Time = ";
+  static constexpr std::string_view kStampChars = "0123456789:, -";
+  for (std::size_t at = listing.find(kStamp); at != std::string::npos;
+       at = listing.find(kStamp, at + 1)) {
+    std::size_t end = listing.find_first_not_of(kStampChars, at + kStamp.size());
+    if (end == std::string::npos) end = listing.size();
+    listing.replace(at, end - at, "<stamp>");
+  }
+  return listing;
+}
+
+// `text` with every `from` replaced by `to`.
+std::string ReplacedAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
 }
 
 TEST(CommandLineTest, StandardInputIsListedAsStdin) {
@@ -110,7 +128,7 @@ TEST(CommandLineTest, StandardInputIsListedAsStdin) {
   Printed devStdin = Print(dir, {"/dev/stdin", "/p", "/b10"}, fromPipe);
   EXPECT_EQ(devStdin.result.exitCode, 0);
   EXPECT_EQ(WithoutStamp(devStdin.printer),
-            std::regex_replace(WithoutStamp(byName.printer), std::regex("STDIN"), "/DEV/STDIN"));
+            ReplacedAll(WithoutStamp(byName.printer), "STDIN", "/DEV/STDIN"));
   Printed sameFile = Print(dir, {"x.bas", "/p", "/b10"}, fromFile);
   EXPECT_EQ(sameFile.result.exitCode, 0);
   EXPECT_EQ(sameFile.printer.size(), byName.printer.size());
@@ -213,8 +231,9 @@ TEST(CommandLineTest, HelpVersionAndUnknownWords) {
     EXPECT_EQ(unknown.result.output, "");
     EXPECT_EQ(unknown.result.errors,
               std::string("tav_lst: unknown option \"") + word +
-                  "\"; the options are /h /nol /p /lc /off /w N /b N /m N (or with -), --help "
-                  "and --version\n");
+                  "\"; the options are /h /nol /p /lc /off /w N /b N /m N (or with -), "
+                  "--tabs=N, --highlight=WHEN, --paper=NAME, --landscape, --n-up=N, "
+                  "--pages=LIST, --help and --version\n");
     EXPECT_EQ(unknown.printer, "");
   }
 
@@ -224,6 +243,62 @@ TEST(CommandLineTest, HelpVersionAndUnknownWords) {
   EXPECT_EQ(dash.result.exitCode, 0);
   EXPECT_EQ(dash.printer, OnePagePrinted("-X", {"10 REM DASH"}));
   EXPECT_EQ(dash.result.output, PrinterRunConsole("-X"));
+}
+
+// The Unix options: a value not allowed is one line on standard error, exit 2, nothing
+// shown or listed, wherever it stands; an allowed one lists as usual.
+TEST(CommandLineTest, UnixOptionValuesNotAllowedAreRefused) {
+  TempDir dir;
+  dir.Write("x.bas", "10 END\r\n");
+  struct Row {
+    std::vector<std::string> words;
+    const char* errors;
+  } rows[] = {
+      {{"x.bas", "/p", "--tabs=0"},
+       "tav_lst: the value \"0\" of --tabs is not allowed: --tabs takes a number from 1 to 16\n"},
+      {{"--tabs", "17", "x.bas", "/p"},
+       "tav_lst: the value \"17\" of --tabs is not allowed: --tabs takes a number from 1 to 16\n"},
+      {{"x.bas", "/p", "--tabs"},
+       "tav_lst: --tabs without a value is not allowed: --tabs takes a number from 1 to 16\n"},
+      {{"x.bas", "--highlight=sometimes", "/p"},
+       "tav_lst: the value \"sometimes\" of --highlight is not allowed: --highlight takes auto, "
+       "always or never\n"},
+      {{"x.bas", "/p", "--paper="},
+       "tav_lst: the value \"\" of --paper is not allowed: --paper takes a paper name, such as a4 "
+       "or letter\n"},
+      {{"x.bas", "/p", "--landscape=no"},
+       "tav_lst: the value \"no\" of --landscape is not allowed: --landscape takes no value\n"},
+      {{"x.bas", "/p", "--n-up", "3"},
+       "tav_lst: the value \"3\" of --n-up is not allowed: --n-up takes 1, 2 or 4\n"},
+      {{"x.bas", "/p", "--pages=0"},
+       "tav_lst: the value \"0\" of --pages is not allowed: --pages takes pages and ranges "
+       "counted from 1, separated by commas: 3,5-7,9- or -2\n"},
+      {{"x.bas", "/p", "--pages", "3-2"},
+       "tav_lst: the value \"3-2\" of --pages is not allowed: --pages takes pages and ranges "
+       "counted from 1, separated by commas: 3,5-7,9- or -2\n"},
+      {{"x.bas", "/p", "--pages=x"},
+       "tav_lst: the value \"x\" of --pages is not allowed: --pages takes pages and ranges "
+       "counted from 1, separated by commas: 3,5-7,9- or -2\n"},
+      {{"x.bas", "/p", "--pages="},
+       "tav_lst: the value \"\" of --pages is not allowed: --pages takes pages and ranges "
+       "counted from 1, separated by commas: 3,5-7,9- or -2\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.words.back());
+    Printed refused = Print(dir, row.words);
+    EXPECT_EQ(refused.result.exitCode, 2);
+    EXPECT_EQ(refused.result.output, "");
+    EXPECT_EQ(refused.result.errors, row.errors);
+    EXPECT_EQ(refused.printer, "");
+  }
+  // Allowed values, anywhere and repeated, written both ways: the listing goes on.
+  Printed plain = Print(dir, {"x.bas", "/p"});
+  Printed chosen = Print(dir, {"--highlight", "always", "x.bas", "--highlight=never", "/p",
+                               "--n-up=1", "--tabs", "3", "--tabs=2"});
+  EXPECT_EQ(chosen.result.exitCode, 0);
+  EXPECT_EQ(chosen.result.errors, "");
+  EXPECT_EQ(chosen.result.output, plain.result.output);
+  EXPECT_EQ(chosen.printer, plain.printer);
 }
 
 TEST(CommandLineTest, NoFileNameShowsThePrompt) {

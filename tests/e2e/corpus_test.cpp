@@ -74,11 +74,9 @@ struct Options {
   bool numbers;
 };
 
-class CorpusTest : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
-  fs::path source = CorpusDir() / GetParam();
-  if (!fs::exists(source)) GTEST_SKIP() << "skipped: corpus not found at " << CorpusDir();
+// One corpus file, listed and checked.
+void CheckListing(const fs::path& source) {
+  SCOPED_TRACE(source.string());
   bool isC = source.extension() == ".c";
   std::string bytes = ReadFile(source);
   std::size_t sourceLines = std::count(bytes.begin(), bytes.end(), '\n');
@@ -97,7 +95,7 @@ TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
   // The model counts bytes: a UTF-8 file (by the first 64 KiB) is measured in columns below.
   bool modelled = HaveFakeTime() && !utf8;
   if (!modelled) {
-    RecordProperty("model", "not compared: UTF-8 text or no fixed clock");
+    ::testing::Test::RecordProperty("model", "not compared: UTF-8 text or no fixed clock");
   }
   for (const Options& options : variants) {
     SCOPED_TRACE(options.arguments.size() > 2 ? "wide" : "printer defaults");
@@ -173,28 +171,28 @@ TEST_P(CorpusTest, ListsEveryLineWithinThePage) {
   }
 }
 
-std::vector<std::string> CorpusFiles() {
-  std::vector<std::string> names;
-  for (const char* sub : {"basic", "c"}) {
-    fs::path dir = CorpusDir() / sub;
-    if (!fs::exists(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      names.push_back(std::string(sub) + "/" + entry.path().filename().string());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  if (names.empty()) names.push_back("absent");  // one test, to say the corpus is absent
-  return names;
+// The files of one folder of the corpus, looked up when the test runs (so that a corpus
+// linked in after the build is used), in name order.
+std::vector<fs::path> CorpusFiles(const char* folder) {
+  std::vector<fs::path> files;
+  const fs::path dir = CorpusDir() / folder;
+  if (!fs::is_directory(dir)) return files;
+  for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusTest, ::testing::ValuesIn(CorpusFiles()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name) {
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+TEST(CorpusTest, ListsEveryLineOfEveryBasicFileWithinThePage) {
+  const std::vector<fs::path> files = CorpusFiles("basic");
+  if (files.empty()) GTEST_SKIP() << "skipped: no corpus at " << CorpusDir() / "basic";
+  for (const fs::path& file : files) CheckListing(file);
+}
+
+TEST(CorpusTest, ListsEveryLineOfEveryCFileWithinThePage) {
+  const std::vector<fs::path> files = CorpusFiles("c");
+  if (files.empty()) GTEST_SKIP() << "skipped: no corpus at " << CorpusDir() / "c";
+  for (const fs::path& file : files) CheckListing(file);
+}
 
 }  // namespace
 }  // namespace tav::testing

@@ -34,6 +34,16 @@ cmp -s "$page" "$TAV_SOURCE_DIR/man/tav_lst.1" || fail "installed page differs f
 completion=$prefix/share/bash-completion/completions/tav_lst
 cmp -s "$completion" "$TAV_SOURCE_DIR/completion/tav_lst.bash" ||
   fail "no bash completion $completion, or it differs from completion/tav_lst.bash"
+copyright=$prefix/share/doc/tav-lst/copyright
+cmp -s "$copyright" "$TAV_SOURCE_DIR/packaging/copyright" ||
+  fail "no licence $copyright, or it differs from packaging/copyright"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright file is not in Debian's machine-readable format"
+# The copyright file carries the licence's text as LICENSE has it.
+sed -n -e 's/^ \.$//p' -e 's/^ //p' "$copyright" | sed '/^Permission/,$!d' >"$scratch/licence.packaged"
+sed '/^Permission/,$!d' "$TAV_SOURCE_DIR/LICENSE" >"$scratch/licence.source"
+diff -u "$scratch/licence.source" "$scratch/licence.packaged" >&2 ||
+  fail "packaging/copyright does not carry LICENSE's text"
 
 # The installed program runs on its own: the help screen, and a listing into a printer file.
 if timeout 20 "$program" /h </dev/null >"$scratch/help.out" 2>&1; then
@@ -134,6 +144,7 @@ arch=$(dpkg --print-architecture)
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ -n "$(field Description)" ] || fail "no description"
 [[ "$(field Recommends)" == *libcups2* ]] || fail "Recommends: $(field Recommends)"
+[[ "$(field Recommends)" == *bash-completion* ]] || fail "Recommends: $(field Recommends)"
 depends=$(field Depends)
 # The package names in Depends, one a line, without versions.
 tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | sed '/^$/d' >"$scratch/depends"
@@ -143,6 +154,7 @@ tr ',|' '\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | sed '/^$/d' >"$sc
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$scratch/contents"
 module_dir=$(cmake -L -N "$build" 2>/dev/null | sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p')
 printf '%s\n' ./usr/bin/tav_lst ./usr/share/bash-completion/completions/tav_lst \
+  ./usr/share/doc/tav-lst/copyright \
   ./usr/share/man/man1/tav_lst.1.gz "./usr/${module_dir:-lib}/tav_lst/tav_lst_pdf.so" |
   sort >"$scratch/contents.expected"
 diff -u "$scratch/contents.expected" "$scratch/contents" >&2 || fail "package contents"

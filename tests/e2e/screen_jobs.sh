@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ways out of and around a screen listing on a real terminal: Ctrl-C at a pause ends the
 # program as a break at the prompt does; Ctrl-Z and SIGTSTP stop it with the terminal as
-# it was found and SIGCONT brings the picture back; SIGTERM, SIGINT or SIGQUIT while the
+# it was found and SIGCONT brings the picture back (a Ctrl-Z with a piped input stops the
+# whole job); SIGTERM, SIGINT or SIGQUIT while the
 # input blocks ends it by the signal with the terminal restored; a terminal smaller than 80x24 (at the start,
 # or shrunk at a pause) gets every line, line by line, and the full picture returns at
 # the next page once it is large enough again.
@@ -93,6 +94,33 @@ wait_for '3  0: 30 REM THREE'
 key x
 expect_end 0
 rm -f "$T/slow.bas"
+
+# A Ctrl-Z the program reads itself stops the whole job: the other program of the pipeline
+# too, so that the shell gets the job back at once, not at a second Ctrl-Z.
+echo "== Ctrl-Z while a piped input blocks, then fg"
+mkfifo "$T/feed"
+job_shell 80 24 "cat feed | $(printf '%q' "$TAV_LST") -"
+exec 3<>"$T/feed" # (after the terminal's server started, which would keep it open)
+printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
+wait_for 'Press any key'
+key x
+wait_for '1  0: 10 REM ONE'
+sleep 0.3 # the program now waits in a read of the pipe, cat in a read of the FIFO
+before_stop=$(screen)
+cursor_before_stop=$(cursor)
+key C-z
+wait_until 2 shows 'Stopped' || fail "Ctrl-Z with a piped input: the shell did not get the job back"
+stopped "Ctrl-Z with a piped input"
+# the same picture, below the row of the shell's command, which the redraw cleared
+expect_screen "Ctrl-Z with a piped input: the picture drawn again" "$cursor_before_stop" \
+  < <(echo; printf '%s\n' "$before_stop" | tail -n +2)
+printf '30 REM THREE\r\n' >&3
+exec 3>&-
+wait_for '3  0: 30 REM THREE'
+key x # the pause at the end of the input
+wait_for 'Print of file STDIN is complete'
+expect_end 0
+rm -f "$T/feed"
 
 # The rows the pane has shown, history included, rows the pane wrapped joined, without the
 # rows still blank at the end.

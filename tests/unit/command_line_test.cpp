@@ -29,6 +29,10 @@ char Letter(Kind kind) {
       return 'v';
     case Kind::kEndOfOptions:
       return '-';
+    case Kind::kUnixOption:
+      return 'u';
+    case Kind::kUnixValue:
+      return '=';
     case Kind::kUnknownOption:
       return '?';
   }
@@ -201,8 +205,157 @@ TEST(CommandLineTest, PlainAnswers) {
   EXPECT_EQ(unknown->output, "");
   EXPECT_EQ(unknown->errors,
             "tav_lst: unknown option \"-lcx\"; the options are /h /nol /p /lc /off /w N /b N "
-            "/m N (or with -), --help and --version\n");
+            "/m N (or with -), --tabs=N, --highlight=WHEN, --paper=NAME, --landscape, "
+            "--n-up=N, --pages=LIST, --help and --version\n");
+
+  std::optional<PlainAnswer> refused = AnswerWithoutListing(ReadCommandLine({"a", "--n-up=3"}));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->output, "");
+  EXPECT_EQ(refused->errors,
+            "tav_lst: the value \"3\" of --n-up is not allowed: --n-up takes 1, 2 or 4\n");
+  EXPECT_EQ(refused->exitCode, 2);
   EXPECT_EQ(unknown->exitCode, 2);
+}
+
+// The Unix options as one text: "tabs pages highlight paper landscape n-up", "-" for a
+// default, so that a row shows what the words chose at a glance.
+std::string Chosen(const UnixOptions& options) {
+  std::string pages;
+  for (const PageRange& range : options.pages) {
+    if (!pages.empty()) pages += ',';
+    pages += std::to_string(range.first) + "-";
+    if (range.last != INT64_MAX) pages += std::to_string(range.last);
+  }
+  const SheetChoice& sheet = options.deviceOptions.sheet;
+  const char* highlight[] = {"auto", "always", "never"};
+  return std::to_string(options.tabStops) + " " + (pages.empty() ? "-" : pages) + " " +
+         highlight[static_cast<int>(options.deviceOptions.highlight)] + " " +
+         (sheet.paper.empty() ? "-" : sheet.paper) + " " + (sheet.landscape ? "land" : "port") +
+         " " + std::to_string(sheet.pagesPerSheet);
+}
+
+TEST(CommandLineTest, UnixOptionsAreRead) {
+  struct Row {
+    std::vector<std::string> words;
+    const char* kinds;
+    const char* chosen;  // as Chosen gives it
+    const char* typed;   // the files
+    const char* options;
+  } rows[] = {
+      {{}, "", "0 - auto - port 1", "", ""},
+      {{"--tabs=4"}, "u", "4 - auto - port 1", "", ""},
+      {{"--tabs", "8"}, "u=", "8 - auto - port 1", "", ""},
+      {{"--tabs=1", "--tabs=16"}, "uu", "16 - auto - port 1", "", ""},
+      {{"--tabs=04"}, "u", "4 - auto - port 1", "", ""},
+      {{"--highlight=never"}, "u", "0 - never - port 1", "", ""},
+      {{"--highlight", "always"}, "u=", "0 - always - port 1", "", ""},
+      {{"--highlight=never", "--highlight=auto"}, "uu", "0 - auto - port 1", "", ""},
+      {{"--paper=letter"}, "u", "0 - auto letter port 1", "", ""},
+      {{"--paper", "A3"}, "u=", "0 - auto A3 port 1", "", ""},
+      {{"--landscape"}, "u", "0 - auto - land 1", "", ""},
+      {{"--landscape", "x.c"}, "uf", "0 - auto - land 1", "x.c", ""},
+      {{"--n-up=2"}, "u", "0 - auto - port 2", "", ""},
+      {{"--n-up", "4", "--n-up=1"}, "u=u", "0 - auto - port 1", "", ""},
+      // Pages and ranges, in the order given; the last --pages counts.
+      {{"--pages=3"}, "u", "0 3-3 auto - port 1", "", ""},
+      {{"--pages=2-5"}, "u", "0 2-5 auto - port 1", "", ""},
+      {{"--pages=7-"}, "u", "0 7- auto - port 1", "", ""},
+      {{"--pages", "-2"}, "u=", "0 1-2 auto - port 1", "", ""},
+      {{"--pages=1,3,5-6,9-"}, "u", "0 1-1,3-3,5-6,9- auto - port 1", "", ""},
+      {{"--pages=4,2-2"}, "u", "0 4-4,2-2 auto - port 1", "", ""},
+      {{"--pages=5", "--pages=1-2"}, "uu", "0 1-2 auto - port 1", "", ""},
+      {{"--pages=99999999999999999999"}, "u", "0 9223372036854775807- auto - port 1", "", ""},
+      // Anywhere among the words, with the DOS options and files around them.
+      {{"prog.c", "/lc", "--tabs", "4", "/p", "--n-up=2"},
+       "fou=ou",
+       "4 - auto - port 2",
+       "prog.c",
+       "/LC /P"},
+      {{"/w", "--tabs=4", "90"}, "ouf", "4 - auto - port 1", "90", "/W"},
+      {{"--paper", "/p"}, "u=", "0 - auto /p port 1", "", ""},  // the next word is the value
+      {{"--paper", ""}, "u=", "0 - auto - port 1", "", ""},     // refused: see below
+      // After "--", and misspelt, they are no options.
+      {{"--", "--tabs=4"}, "-f", "0 - auto - port 1", "--tabs=4", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Bracketed(row.words));
+    EXPECT_EQ(Letters(row.words), row.kinds);
+    CommandLine line = ReadCommandLine(row.words);
+    EXPECT_EQ(Chosen(line.unixOptions), row.chosen);
+    EXPECT_EQ(Files(line, false), row.typed);
+    EXPECT_EQ(line.optionText, row.options);
+  }
+}
+
+TEST(CommandLineTest, UnixOptionValuesNotAllowedAreRefused) {
+  struct Row {
+    std::vector<std::string> words;
+    const char* refusal;  // after "tav_lst: ", before " is not allowed: " and the rule
+  } rows[] = {
+      {{"--tabs=0"}, "the value \"0\" of --tabs"},
+      {{"--tabs=17"}, "the value \"17\" of --tabs"},
+      {{"--tabs", "99999999999999999999"}, "the value \"99999999999999999999\" of --tabs"},
+      {{"--tabs="}, "the value \"\" of --tabs"},
+      {{"--tabs=+4"}, "the value \"+4\" of --tabs"},
+      {{"--tabs=4x"}, "the value \"4x\" of --tabs"},
+      {{"x.c", "--tabs"}, "--tabs without a value"},
+      {{"--highlight=yes"}, "the value \"yes\" of --highlight"},
+      {{"--highlight=NEVER"}, "the value \"NEVER\" of --highlight"},
+      {{"--paper="}, "the value \"\" of --paper"},
+      {{"--paper", ""}, "the value \"\" of --paper"},
+      {{"--landscape=yes"}, "the value \"yes\" of --landscape"},
+      {{"--landscape="}, "the value \"\" of --landscape"},
+      {{"--n-up=3"}, "the value \"3\" of --n-up"},
+      {{"--n-up=0"}, "the value \"0\" of --n-up"},
+      {{"--n-up=02"}, "the value \"02\" of --n-up"},
+      {{"--pages=0"}, "the value \"0\" of --pages"},
+      {{"--pages=3-2"}, "the value \"3-2\" of --pages"},
+      {{"--pages=x"}, "the value \"x\" of --pages"},
+      {{"--pages="}, "the value \"\" of --pages"},
+      {{"--pages=-"}, "the value \"-\" of --pages"},
+      {{"--pages=0-3"}, "the value \"0-3\" of --pages"},
+      {{"--pages=1,"}, "the value \"1,\" of --pages"},
+      {{"--pages=,1"}, "the value \",1\" of --pages"},
+      {{"--pages=1,,2"}, "the value \"1,,2\" of --pages"},
+      {{"--pages=1-2-3"}, "the value \"1-2-3\" of --pages"},
+      {{"--pages=2--3"}, "the value \"2--3\" of --pages"},
+      {{"--pages= 2"}, "the value \" 2\" of --pages"},
+      // The first refusal in the words counts, even after a good value.
+      {{"--tabs=4", "--n-up=3", "--tabs=0"}, "the value \"3\" of --n-up"},
+      {{"--tabs=0", "--tabs=4"}, "the value \"0\" of --tabs"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Bracketed(row.words));
+    CommandLine line = ReadCommandLine(row.words);
+    EXPECT_EQ(line.action, Action::kRefusedValue);
+    EXPECT_EQ(line.refusal.rfind(std::string("tav_lst: ") + row.refusal + " is not allowed: --", 0),
+              0u)
+        << line.refusal;
+    EXPECT_EQ(line.refusal.back(), '\n');
+    EXPECT_EQ(line.refusal.find('\n'), line.refusal.size() - 1);
+  }
+  // What each option says it takes.
+  EXPECT_EQ(ReadCommandLine({"--tabs=0"}).refusal,
+            "tav_lst: the value \"0\" of --tabs is not allowed: --tabs takes a number from 1 to "
+            "16\n");
+  EXPECT_EQ(ReadCommandLine({"--highlight=on"}).refusal,
+            "tav_lst: the value \"on\" of --highlight is not allowed: --highlight takes auto, "
+            "always or never\n");
+  EXPECT_EQ(ReadCommandLine({"--paper="}).refusal,
+            "tav_lst: the value \"\" of --paper is not allowed: --paper takes a paper name, such "
+            "as a4 or letter\n");
+  EXPECT_EQ(ReadCommandLine({"--landscape=1"}).refusal,
+            "tav_lst: the value \"1\" of --landscape is not allowed: --landscape takes no value\n");
+  EXPECT_EQ(ReadCommandLine({"--pages=0"}).refusal,
+            "tav_lst: the value \"0\" of --pages is not allowed: --pages takes pages and ranges "
+            "counted from 1, separated by commas: 3,5-7,9- or -2\n");
+  // --help and --version win over a refusal; an unknown word before it counts first.
+  EXPECT_EQ(ReadCommandLine({"--tabs=0", "--help"}).action, Action::kHelp);
+  EXPECT_EQ(ReadCommandLine({"--version", "--tabs=0"}).action, Action::kVersion);
+  EXPECT_EQ(ReadCommandLine({"-q", "--tabs=0"}).action, Action::kUnknownOption);
+  EXPECT_EQ(ReadCommandLine({"--tabs=0", "-q"}).action, Action::kRefusedValue);
+  EXPECT_EQ(ReadCommandLine({"--tab=4"}).action, Action::kUnknownOption);
+  EXPECT_EQ(ReadCommandLine({"--TABS=4"}).action, Action::kUnknownOption);
 }
 
 TEST(CommandLineTest, ReplyValueRules) {

@@ -9,11 +9,13 @@
 namespace tav::testing {
 namespace {
 
-const std::string kE = "\xC3\xA9";              // é, one column
-const std::string kDash = "\xE2\x80\x94";       // —, one column
-const std::string kHan = "\xE4\xB8\xAD";        // 中, two columns
-const std::string kSmile = "\xF0\x9F\x98\x80";  // an emoji, two columns
-const std::string kAcute = "\xCC\x81";          // a combining mark, no column
+const std::string kE = "\xC3\xA9";                  // é, one column
+const std::string kDash = "\xE2\x80\x94";           // —, one column
+const std::string kHan = "\xE4\xB8\xAD";            // 中, two columns
+const std::string kSmile = "\xF0\x9F\x98\x80";      // an emoji, two columns
+const std::string kAcute = "\xCC\x81";              // a combining mark, no column
+const std::string kZeroSpace = "\xE2\x80\x8B";      // zero width space, no column
+const std::string kByteOrderMark = "\xEF\xBB\xBF";  // U+FEFF, no column
 
 struct SplitCase {
   const char* name;
@@ -95,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"MarkOnTheRunsLastBlank",
                   "   " + kAcute + Times("Z", 100),
                   {"   " + kAcute, "  " + Times("Z", 68), "  " + Times("Z", 32)}},
+        // A text that begins with characters of no width: they take no column, so a
+        // break-before character after them stands in the first column, and a cut before it
+        // is none (the text is cut hard, as the same text without them).
+        SplitCase{"ZeroWidthStartThenABreakBefore",
+                  kZeroSpace + kByteOrderMark + "(" + Times("s", 100),
+                  {kZeroSpace + kByteOrderMark + "(" + Times("s", 69), Times("s", 31)}},
+        SplitCase{"MarkAtTheStartThenABreakBefore",
+                  kAcute + "*" + Times("s", 100),
+                  {kAcute + "*" + Times("s", 69), Times("s", 31)}},
         SplitCase{"WithoutIndentation",
                   "    " + Times(kHan, 50),
                   {"    ", Times(kHan, 35), Times(kHan, 15)},

@@ -223,6 +223,60 @@ TEST(RunListerTest, BreakAtAScreenPauseEndsAsAtThePrompt) {
   EXPECT_EQ(platform.keyboard.waits, 3);
 }
 
+// The Unix options reach the devices once, before anything is shown, and the engine
+// through the settings; on the prompt's path too.
+TEST(RunListerTest, UnixOptionsAreToldToTheDevicesOnceBeforeAnything) {
+  for (bool prompt : {false, true}) {
+    SCOPED_TRACE(prompt ? "prompt" : "named");
+    FakePlatform platform;
+    platform.devices.files["a.bas"] = "10 A\r\n";
+    std::vector<std::string> arguments = {"--paper",           "letter", "--landscape", "--n-up=2",
+                                          "--highlight=never", "/p"};
+    if (prompt) {
+      platform.keyboard.Type("a.bas\r");
+    } else {
+      arguments.push_back("a.bas");
+    }
+    EXPECT_EQ(RunLister(arguments, platform.services), 0);
+    ASSERT_EQ(platform.devices.deviceOptions.size(), 1u);
+    const DeviceOptions& told = platform.devices.deviceOptions[0];
+    EXPECT_EQ(told.sheet.paper, "letter");
+    EXPECT_TRUE(told.sheet.landscape);
+    EXPECT_EQ(told.sheet.pagesPerSheet, 2);
+    EXPECT_EQ(told.highlight, HighlightMode::kNever);
+    EXPECT_EQ(platform.devices.openedDevice, OutputDevice::kPrinter);
+  }
+  // The defaults when none is given.
+  FakePlatform plain;
+  plain.devices.files["a.bas"] = "10 A\r\n";
+  EXPECT_EQ(RunLister({"a.bas"}, plain.services), 0);
+  ASSERT_EQ(plain.devices.deviceOptions.size(), 1u);
+  EXPECT_EQ(plain.devices.deviceOptions[0].sheet.paper, "");
+  EXPECT_FALSE(plain.devices.deviceOptions[0].sheet.landscape);
+  EXPECT_EQ(plain.devices.deviceOptions[0].sheet.pagesPerSheet, 1);
+  EXPECT_EQ(plain.devices.deviceOptions[0].highlight, HighlightMode::kAuto);
+}
+
+TEST(RunListerTest, RefusedDeviceOptionsShowAndListNothing) {
+  for (bool prompt : {false, true}) {
+    SCOPED_TRACE(prompt ? "prompt" : "named");
+    FakePlatform platform;
+    platform.devices.files["a.bas"] = "10 A\r\n";
+    platform.devices.deviceRefusal = "unknown paper \"bogus\"";
+    std::vector<std::string> arguments = {"--paper=bogus", "/p"};
+    if (prompt) {
+      platform.keyboard.Type("a.bas\r");
+    } else {
+      arguments.push_back("a.bas");
+    }
+    std::string errors;
+    EXPECT_EQ(RunLister(arguments, platform.services, &errors), 2);
+    EXPECT_EQ(errors, "tav_lst: unknown paper \"bogus\"\n");
+    EXPECT_EQ(platform.console.text, "");
+    EXPECT_FALSE(platform.devices.openedDevice.has_value());
+  }
+}
+
 TEST(RunListerTest, FailureStopReportsAndEndsWith255) {
   FakePlatform platform;
   EXPECT_EQ(RunLister({"missing.bas"}, platform.services), 255);
@@ -295,6 +349,8 @@ TEST(RunProgramTest, AnswersOnTheStandardStreamsOrRunsOnThePlatform) {
     std::string output, errors;
     int exitCode;
     bool platformStarted;
+    std::string deviceRefusal = "";
+    bool listed = platformStarted;
   } rows[] = {
       {"version", {"--version"}, true, "", version, "", 0, false},
       {"help despite the environment", {"--help", "a.bas"}, true, "BAD", help, "", 0, false},
@@ -323,6 +379,24 @@ TEST(RunProgramTest, AnswersOnTheStandardStreamsOrRunsOnThePlatform) {
        2,
        false},
       {"listing", {"a.bas", "/nol"}, true, "", "", "", 0, true},
+      {"value not allowed",
+       {"a.bas", "--tabs=0"},
+       true,
+       "",
+       "",
+       ReadCommandLine({"--tabs=0"}).refusal,
+       2,
+       false},
+      {"device options refused",
+       {"a.bas", "/p", "--paper=bogus"},
+       true,
+       "",
+       "",
+       "tav_lst: unknown paper \"bogus\"\n",
+       2,
+       true,
+       "unknown paper \"bogus\"",
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -330,11 +404,13 @@ TEST(RunProgramTest, AnswersOnTheStandardStreamsOrRunsOnThePlatform) {
     process.outputWritable = row.outputWritable;
     process.configurationError = row.configurationError;
     process.platform.devices.files["a.bas"] = "10 END\r\n";
+    process.platform.devices.deviceRefusal = row.deviceRefusal;
     EXPECT_EQ(RunProgram(row.arguments, process), row.exitCode);
     EXPECT_EQ(process.output, row.output);
     EXPECT_EQ(process.errors, row.errors);
     EXPECT_EQ(process.platformStarted, row.platformStarted);
-    EXPECT_EQ(process.platform.devices.openedDevice.has_value(), row.platformStarted);
+    EXPECT_EQ(process.platform.devices.openedDevice.has_value(), row.listed);
+    EXPECT_EQ(process.platform.console.text.empty(), !row.listed);
   }
 }
 

@@ -56,7 +56,9 @@ void Install(Saved& saved, void (*handler)(int), int flags, bool keepIgnored) {
   if (sigaction(saved.signal, &action, &saved.old) == 0) saved.installed = true;
 }
 
-void StopNow() {
+// `wholeGroup`: the stop the terminal's Ctrl-Z would have made, which stops every
+// program of the job (the others of a pipeline too), so that the shell gets the job back.
+void StopNow(bool wholeGroup) {
   g_stopRequested = 0;
   if (!g_jobControl) return;
   if (g_stopListener != nullptr) g_stopListener->BeforeStop();
@@ -69,7 +71,8 @@ void StopNow() {
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);  // the process stands here until SIGCONT
+  // The process stands here until SIGCONT.
+  if (!wholeGroup || kill(0, SIGTSTP) != 0) raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
   g_stopRequested = 0;
   if (g_stopListener != nullptr) g_stopListener->AfterContinue();
@@ -97,7 +100,7 @@ RunSignals::~RunSignals() {
 }
 
 void ActOnSignals() {
-  if (g_stopRequested) StopNow();
+  if (g_stopRequested) StopNow(false);
   if (g_endSignal != 0) throw EndBySignal{g_endSignal};
 }
 
@@ -116,7 +119,7 @@ void EndAsReaderGone() {
 
 bool StopForJobControl() {
   if (!g_jobControl) return false;
-  StopNow();
+  StopNow(true);
   ActOnSignals();
   return true;
 }

@@ -75,9 +75,9 @@ int EndSignalPending() noexcept;
 // cannot throw; PosixProcess then ends the process by SIGPIPE.
 void NoteReaderGone() noexcept;
 [[noreturn]] void EndAsReaderGone();
-// Stops the process as SIGTSTP does (Ctrl-Z read as a key) and returns true once it is
-// continued; returns false at once when SIGTSTP was ignored at the start (no job control:
-// nobody could continue it).
+// Stops the process group as the terminal's Ctrl-Z does (Ctrl-Z read as a key: the other
+// programs of a pipeline stop too) and returns true once the process is continued; returns false at
+// once when SIGTSTP was ignored at the start (no job control: nobody could continue it).
 bool StopForJobControl();
 // Waits up to `timeoutMs` (-1: for ever) until `fd` can be read: 1 when it can, 0 at the
 // timeout, -1 with errno EINTR when a signal came, even one that came just before the
