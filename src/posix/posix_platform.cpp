@@ -99,7 +99,11 @@ void PosixDevices::ExpectInputs(const std::vector<std::string>& typedNames) {
 
 std::string PosixDevices::SetDeviceOptions(const DeviceOptions& options) {
   options_ = options;
-  return {};
+  return ChooseSheet(options.sheet, PrintsPdfFile(), sheet_);
+}
+
+bool PosixDevices::PrintsPdfFile() const {
+  return !printerPath_.empty() && MakesPdf(printFormat_, printerPath_);
 }
 
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
@@ -144,9 +148,7 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, in
   }
   std::vector<FileIdentity> sources = expectedInputs_;
   if (std::optional<FileIdentity> identity = source.Identity()) sources.push_back(*identity);
-  if (!printerPath_.empty() && MakesPdf(printFormat_, printerPath_)) {
-    return OpenPdfChannel(title, sources);
-  }
+  if (PrintsPdfFile()) return OpenPdfChannel(title, sources);
   if (printerIsStandardOutput_) return OpenPrinterStandardOutput(sources);
   if (!printerPath_.empty()) {
     // Opened once per run, so the listings of several files follow one another in it, at
@@ -166,8 +168,8 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenPdfChannel(
     std::string_view title, const std::vector<FileIdentity>& sources) {
   if (printerIsStandardOutput_) RefuseStandardOutputSource(sources);
   if (pdf_ == nullptr) {
-    pdf_ =
-        std::make_shared<PdfFile>(printerIsStandardOutput_ ? std::string() : printerPath_, sources);
+    pdf_ = std::make_shared<PdfFile>(printerIsStandardOutput_ ? std::string() : printerPath_,
+                                     sources, sheet_);
     pdfListings_ = 0;
   }
   ++pdfListings_;

@@ -95,12 +95,13 @@ class PdfChannel final : public ClassedPrinterChannel {
 
 }  // namespace
 
-PdfFile::PdfFile(const std::string& path, const std::vector<FileIdentity>& sources)
+PdfFile::PdfFile(const std::string& path, const std::vector<FileIdentity>& sources,
+                 const ChosenSheet& chosen)
     : standardOutput_(path.empty()) {
   // The module and the fonts first: a file is neither made nor touched for a PDF that
   // cannot be drawn.
   LoadPdfModule(kOperations);
-  const Paper paper = SystemPaper(kOperations);
+  const PdfSheet sheet = SheetOf(chosen, chosen.paper ? *chosen.paper : SystemPaper(kOperations));
   fd_ = standardOutput_ ? STDOUT_FILENO : OpenPrinterPath(path, sources, false);
   try {
     struct stat info;
@@ -113,7 +114,7 @@ PdfFile::PdfFile(const std::string& path, const std::vector<FileIdentity>& sourc
     }
     spool_.emplace();
     document_ = std::make_unique<PdfDocument>(
-        paper,
+        sheet,
         // Inside the PDF library's callback: the wait for a printer that takes nothing may
         // not throw, and gives up with EINTR at a break key (PdfDocument then ends by it).
         [this](const char* data, std::size_t size) { return WriteOut(data, size); }, kOperations,

@@ -14,6 +14,7 @@
 #include "platform/output_channel.h"
 #include "posix/io/fd_writer.h"
 #include "posix/printer/pdf_printer.h"
+#include "posix/printer/pdf_sheet.h"
 #include "posix/printer/pdf_spool.h"
 
 namespace tav {
@@ -30,8 +31,10 @@ namespace tav {
 class PdfFile {
  public:
   // Checks the module and its fonts, then opens `path` (not truncated; an empty path:
-  // standard output) and the temporary files. Throws Failure.
-  PdfFile(const std::string& path, const std::vector<FileIdentity>& sources);
+  // standard output) and the temporary files; the sheets are `chosen`, on the system's
+  // paper unless it names one. Throws Failure.
+  PdfFile(const std::string& path, const std::vector<FileIdentity>& sources,
+          const ChosenSheet& chosen);
   // Finishes the document with the listings completed, if it holds any and is not yet
   // finished; a failure then is kept quiet (the run is ending with its own report).
   ~PdfFile();
