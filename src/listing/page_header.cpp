@@ -46,9 +46,11 @@ void PrintPageHeader(ListingContext& context) {
   OutputChannel& out = context.output;
   state.page.pageBreak = PageBreakState::kNone;
   // A page not chosen by --pages goes nowhere, and the screen does not pause for it.
-  const bool shown =
-      context.pageSelection == nullptr || context.pageSelection->BeginPage(state.page.number + 1);
-  if (out.IsScreen() && shown) context.console.PauseScreen();
+  bool shown = true;
+  if (context.pageSelection != nullptr) [[unlikely]] {
+    shown = context.pageSelection->BeginPage(state.page.number + 1);
+  }
+  if (shown && out.IsScreen()) context.console.PauseScreen();
   ++state.page.number;
   if (state.page.number > 1) {
     out.Write("\f");
