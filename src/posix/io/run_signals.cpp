@@ -43,7 +43,7 @@ struct Saved {
 };
 Saved g_saved[] = {{SIGTERM, {}, false},  {SIGHUP, {}, false}, {SIGTSTP, {}, false},
                    {SIGWINCH, {}, false}, {SIGINT, {}, false}, {SIGQUIT, {}, false},
-                   {SIGPIPE, {}, false}};
+                   {SIGPIPE, {}, false},  {SIGXFSZ, {}, false}};
 
 void Install(Saved& saved, void (*handler)(int), int flags, bool keepIgnored) {
   struct sigaction old {};
@@ -89,6 +89,7 @@ RunSignals::RunSignals() {
   Install(g_saved[4], OnEnd, 0, true);
   Install(g_saved[5], OnEnd, 0, true);
   Install(g_saved[6], SIG_IGN, 0, false);
+  Install(g_saved[7], SIG_IGN, 0, false);  // a write past the file-size limit fails (EFBIG)
 }
 
 RunSignals::~RunSignals() {
