@@ -16,7 +16,7 @@
 // (WaitReadable for a key, WaitWatching for the input, the printer or the print server)
 // take the signals only inside the wait, so none slips in between the check and the wait.
 // A signal ignored when the program started (nohup, a shell without job control) stays
-// ignored.
+// ignored. A crash puts the terminal back first (crash_restore.h).
 #pragma once
 
 #include <vector>

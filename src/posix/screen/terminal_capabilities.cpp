@@ -74,6 +74,7 @@ TerminalCapabilities LoadCapabilities(const char* type, int fd) {
   caps.restoreCursor = String("rc");
   caps.marginsOff = String("rmam");
   caps.marginsOn = String("smam");
+  caps.attributesOff = String("sgr0");
   caps.autoMargin = tigetflag("am") > 0;
   caps.eatsNewline = tigetflag("xenl") > 0;
   int rowCount = tigetnum("lines");

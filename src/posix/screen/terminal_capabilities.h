@@ -20,6 +20,7 @@ struct TerminalCapabilities {
   std::string restoreCursor;  // rc
   std::string marginsOff;     // rmam
   std::string marginsOn;      // smam
+  std::string attributesOff;  // sgr0
   bool autoMargin = false;    // am
   bool eatsNewline = false;   // xenl: the wrap waits for the next character
   int height = 24;            // rows
