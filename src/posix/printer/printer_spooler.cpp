@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/failure.h"
+#include "posix/io/run_signals.h"
 #include "posix/printer/pdf_printer.h"
 #include "posix/printer/print_text.h"
 #include "posix/printer/printer_channel.h"
@@ -222,11 +223,11 @@ class SpoolerJob final : public PrinterChannel {
     cups_.close(http_);
     http_ = nullptr;
     if (job_ == 0) return;
-    Stall stall;
-    if (http_t* http = spooler::Connect(cups_, stall)) {
-      cups_.cancelJob(http, destination_.name.c_str(), job_, 0);
-      cups_.close(http);
-    }
+    // A server that has just kept the listing waiting, or a user who is leaving, is not
+    // waited for again: what cannot be cancelled at once is named on standard error.
+    const bool briefly =
+        stall_->happened || stall_->broken || BreakKeyCame() || EndSignalPending() != 0;
+    spooler::CancelJob(cups_, destination_.name, job_, briefly);
   }
 
   const CupsApi cups_;
