@@ -127,7 +127,10 @@ std::string ConfigurationError() {
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, int lineWidth,
                                                          std::string_view title,
                                                          const InputFile& source) {
-  if (device == OutputDevice::kScreen) return OpenScreenChannel(terminal_);
+  if (device == OutputDevice::kScreen) {
+    const char* noColor = getenv("NO_COLOR");
+    return OpenScreenChannel(terminal_, options_.highlight, noColor != nullptr && *noColor != '\0');
+  }
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }

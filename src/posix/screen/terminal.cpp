@@ -89,7 +89,7 @@ void Terminal::KeepCrashBytes() {
   }
   if (caps_.autoMargin) bytes += caps_.marginsOn;
   if (!caps_.hideCursor.empty()) bytes += caps_.showCursor;
-  bytes += caps_.attributesOff;
+  bytes += caps_.resetLook;
   KeepBytesForCrash(fd_, bytes);
   crashHeight_ = caps_.height;
 }
