@@ -58,6 +58,9 @@ struct ListingContext {
   // In a UTF-8 file, false when the text is known to be ASCII, so that it splits as bytes.
   bool textMayHoldNonAscii = true;
   std::string scratch;  // reused by tab expansion
+  // The room for text on a listing line: the width without the margin and prefix.
+  const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();
+  LineHead lineHead{settings.leftMargin, settings.showNumbers};
   // Set when the listing is highlighted (the channel draws classes and --highlight is not
   // never): one lexer for the listing, so that a file starts afresh. Each source line's
   // text is classified once, after tab expansion and before any split, into `lineClasses`;
@@ -66,9 +69,6 @@ struct ListingContext {
   std::optional<Lexer> lexer;
   std::vector<Highlight> lineClasses;
   std::size_t classOrigin = 0;
-  // The room for text on a listing line: the width without the margin and prefix.
-  const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();
-  LineHead lineHead{settings.leftMargin, settings.showNumbers};
 
   ListingContext(const ListingSettings& s, ListingState& st, OutputChannel& out, Console& con)
       : settings(s), state(st), output(out), console(con) {}

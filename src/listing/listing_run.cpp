@@ -49,13 +49,16 @@ void RunListing(std::string_view fileName, std::string_view openName,
   std::unique_ptr<OutputChannel> output =
       services.devices.OpenChannel(settings.outputDevice, settings.DeviceWidth(), fileName, *input);
 
-  // The line width, or the page header's row where a long file name makes it wider; the
-  // header's two rows and the page: a page holds no more (a line printer's form).
+  // The widest row: the line width, or the page header's or the file stamp's where a long
+  // file name or a wide margin makes it wider; the header's two rows and the page: a page
+  // holds no more (a line printer's form).
   constexpr int kHeaderRows = 2;
   const int lineWidth = settings.DeviceWidth();
-  const std::size_t headerWidth = PageLineWidth(settings.leftMargin, state.header.text);
-  output->SetPageShape(PageShape{std::max(lineWidth, static_cast<int>(headerWidth)),
-                                 settings.pageLength + kHeaderRows, now});
+  const std::size_t headWidth =
+      std::max(PageLineWidth(settings.leftMargin, state.header.text, IsUtf8Name(fileName)),
+               StampLineWidth(settings.leftMargin, state.header.fileStamp));
+  const int widest = std::max(lineWidth, static_cast<int>(headWidth));
+  output->SetPageShape(PageShape{widest, lineWidth, settings.pageLength + kHeaderRows, now});
   // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the
   // file name in its page headers.
   if (state.header.text.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();

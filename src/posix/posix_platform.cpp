@@ -93,7 +93,12 @@ void PosixDevices::ExpectInputs(const std::vector<std::string>& typedNames) {
 
 std::string PosixDevices::SetDeviceOptions(const DeviceOptions& options) {
   options_ = options;
-  return {};
+  return ChooseSheet(options.sheet, PrintsPdfFile(), sheet_);
+}
+
+bool PosixDevices::PrintsPdfFile() const {
+  return !printerPath_.empty() && (printFormat_ == PrintFormat::kPdf ||
+                                   (printFormat_ == PrintFormat::kAuto && IsPdfName(printerPath_)));
 }
 
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
@@ -122,15 +127,16 @@ std::string ConfigurationError() {
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, int lineWidth,
                                                          std::string_view title,
                                                          const InputFile& source) {
-  if (device == OutputDevice::kScreen) return OpenScreenChannel(terminal_);
+  if (device == OutputDevice::kScreen) {
+    const char* noColor = getenv("NO_COLOR");
+    return OpenScreenChannel(terminal_, options_.highlight, noColor != nullptr && *noColor != '\0');
+  }
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
   std::vector<FileIdentity> sources = expectedInputs_;
   if (std::optional<FileIdentity> identity = source.Identity()) sources.push_back(*identity);
-  const bool pdf = printFormat_ == PrintFormat::kPdf ||
-                   (printFormat_ == PrintFormat::kAuto && IsPdfName(printerPath_));
-  if (pdf && !printerPath_.empty()) return OpenPdfChannel(title, sources);
+  if (PrintsPdfFile()) return OpenPdfChannel(title, sources);
   if (printerIsStandardOutput_) return OpenPrinterStandardOutput(sources);
   if (!printerPath_.empty()) {
     // Opened once per run, so the listings of several files follow one another in it, at
@@ -153,7 +159,7 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenPdfChannel(
   if (printerIsStandardOutput_) RefuseStandardOutputSource(sources);
   if (pdf_ == nullptr) {
     // The module first: a file is never truncated for a PDF that cannot be made.
-    const Paper paper = SystemPaper(kOperations);
+    const PdfSheet sheet = SheetOf(sheet_, sheet_.paper ? *sheet_.paper : SystemPaper(kOperations));
     if (!printerIsStandardOutput_ && printerFd_ < 0) {
       printerFd_ = OpenPrinterPath(printerPath_, sources);
     }
@@ -162,7 +168,7 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenPdfChannel(
     const off_t start =
         fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? lseek(fd, 0, SEEK_CUR) : off_t{-1};
     pdf_ = std::make_shared<PdfDocument>(
-        paper,
+        sheet,
         // Inside the PDF library's callback: the wait for a printer that takes nothing may
         // not throw, and gives up with EINTR at a break key (PdfDocument then ends by it).
         [fd, waits = WriteWaitsOf(fd)](const char* data, std::size_t size) {

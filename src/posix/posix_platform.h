@@ -48,6 +48,8 @@ class PosixDevices final : public Devices {
  private:
   std::unique_ptr<OutputChannel> OpenPdfChannel(std::string_view title,
                                                 const std::vector<FileIdentity>& sources);
+  // Whether the printer's listings go to a PDF file (or standard output as one).
+  bool PrintsPdfFile() const;
 
   Terminal& terminal_;
   std::function<void()> standardInputListed_;
@@ -56,6 +58,7 @@ class PosixDevices final : public Devices {
   PrintFormat printFormat_ = PrintFormat::kAuto;  // TAV_LST_FORMAT
   int printerFd_ = -1;     // TAV_LST_PRN, open from the first printer listing to the end
   DeviceOptions options_;  // the command line's sheet and highlighting
+  ChosenSheet sheet_;      // its sheet, the paper looked up
   std::vector<FileIdentity> expectedInputs_;  // the files named for this run
   std::size_t expectedListings_ = 0;          // how many there are
   std::shared_ptr<PdfDocument> pdf_;          // the PDF the printer file holds, until its end

@@ -150,20 +150,33 @@ void LoadPdfModule(const PdfOperations& operations) {
   Module(operations);
 }
 
+bool PdfModuleLoads() {
+  return LoadModule() != nullptr;
+}
+
 Paper SystemPaper(const PdfOperations& operations) {
   Paper paper;
   Module(operations).systemPaper(&paper.width, &paper.height);
   return paper;
 }
 
-PdfDocument::PdfDocument(Paper paper, Writer write, PdfOperations operations,
+std::optional<Paper> PaperNamed(const std::string& name, const PdfOperations& operations) {
+  Paper paper;
+  if (Module(operations).paperSize(name.c_str(), &paper.width, &paper.height) == 0) {
+    return std::nullopt;
+  }
+  return paper;
+}
+
+PdfDocument::PdfDocument(PdfSheet sheet, Writer write, PdfOperations operations,
                          std::function<void()> abandoned)
     : api_(Module(operations)),
       write_(std::move(write)),
       operations_(operations),
       abandoned_(std::move(abandoned)) {
   buffer_.reserve(kWriteBlock);
-  document_ = api_.open(&PdfDocument::Write, this, paper.width, paper.height, "tav_lst 1.01");
+  const TavPdfSheet pdfSheet{sheet.width, sheet.height, sheet.pagesPerSheet};
+  document_ = api_.open(&PdfDocument::Write, this, &pdfSheet, "tav_lst 1.01");
   if (document_ == nullptr) {
     throw Failure(writeError_ != 0 ? WriteFailureMessage(writeError_) : "Device I/O error",
                   operations_.open);
@@ -214,8 +227,8 @@ void PdfDocument::Check(int result, Operation operation) {
 void PdfDocument::BeginListing(std::string_view title, const PageShape& shape, bool utf8) {
   const std::string name(title);
   const std::string date = IsoDate(shape.printed);
-  Check(api_.beginListing(document_, name.c_str(), shape.columns, shape.rows, utf8 ? 1 : 0,
-                          date.c_str()),
+  Check(api_.beginListing(document_, name.c_str(), shape.lineWidth, shape.columns, shape.rows,
+                          utf8 ? 1 : 0, date.c_str()),
         operations_.write);
 }
 

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/failure.h"
 #include "platform/output_channel.h"
+#include "posix/printer/pdf_sheet.h"
 
 struct TavPdfApi;
 struct TavPdfDocument;
@@ -27,18 +29,17 @@ struct PdfOperations {
   Operation close;
 };
 
-// Paper in PostScript points.
-struct Paper {
-  double width = 595;
-  double height = 842;
-};
-
 // Loads the PDF module; throws "Device unavailable" when it cannot be loaded.
 void LoadPdfModule(const PdfOperations& operations);
+// Whether the PDF module can be loaded.
+bool PdfModuleLoads();
 
 // The paper the system names (libpaper: PAPERSIZE, then the papersize file; A4 when
 // neither names one). Throws "Device unavailable" when the PDF module cannot be loaded.
 Paper SystemPaper(const PdfOperations& operations);
+// The paper libpaper knows by `name` (in any case), or none. Throws "Device unavailable"
+// when the PDF module cannot be loaded.
+std::optional<Paper> PaperNamed(const std::string& name, const PdfOperations& operations);
 
 // One PDF document, written in blocks to `write` (which returns 0 or an errno value).
 // Listings are added one after another, each from a new sheet. A document destroyed before
@@ -50,7 +51,7 @@ class PdfDocument {
 
   // Throws Failure: "Device unavailable" when the module cannot be loaded, the write's
   // cause when the document's start cannot be written.
-  PdfDocument(Paper paper, Writer write, PdfOperations operations,
+  PdfDocument(PdfSheet sheet, Writer write, PdfOperations operations,
               std::function<void()> abandoned = {});
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;

@@ -19,6 +19,7 @@
 
 #include "platform/console.h"
 #include "posix/io/run_signals.h"
+#include "posix/screen/highlight_looks.h"
 #include "posix/screen/plain_renderer.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/screen_renderer.h"
@@ -52,6 +53,12 @@ class Terminal final : private StopListener, private WaitListener {
   // A UTF-8 text: each character as itself (ScreenModel::PutUtf8).
   void PutUtf8(std::string_view text);
   void EraseLeft();
+  // Whether the terminal shows the classes of highlighted text (CanShowClasses), with
+  // colours or, without `colours`, in bold and underline only; when it does, the picture
+  // draws them from now on.
+  bool ShowClasses(bool colours);
+  // The class of the characters put from now on.
+  void SetClass(Highlight c) { model_.SetClass(c); }
   void MoveCursorHidden(CursorPosition position);
   CursorPosition Cursor();
   bool CursorVisible();
