@@ -315,18 +315,32 @@ std::int64_t Columns(std::string_view text) {
   return columns;
 }
 
-// Tabs: the first one at a time; at position 1, or anywhere but last, it becomes two blanks,
-// as the last character of a longer text it goes. Taken literally this rescans the text per
-// tab; lines with many tabs use the equivalent single pass (an earlier tab never becomes
-// the first or the last character), and short ones are checked both ways.
-Text ExpandTabsModel(const Text& line, int tabWidth) {
+// Tabs: the first one at a time; at position 1, or anywhere but last, it becomes two blanks
+// (with tab stops, the blanks to the next multiple of the stops, counted in columns from
+// the text's first: display columns in a UTF-8 file), as the last character of a longer
+// text it goes. Taken literally this rescans the text per tab; lines with many tabs use the
+// equivalent single pass (an earlier tab never becomes the first or the last character),
+// and short ones are checked both ways.
+Text ExpandTabsModel(const Text& line, int tabWidth, int tabStops, bool utf8) {
   if (line.chars.find('\t') == std::string::npos) return line;
+  auto columnsOf = [&](std::string_view text) {
+    return utf8 ? Columns(text) : static_cast<std::int64_t>(text.size());
+  };
+  auto blanksAt = [&](std::int64_t column) {
+    return tabStops == 0 ? tabWidth : tabStops - static_cast<int>(column % tabStops);
+  };
   Text single;
+  std::int64_t column = 0;  // of single's end, once measured up to `measured`
+  std::size_t measured = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line.chars[i] != '\t') {
       single.Push(line.chars[i], line.origin[i]);
     } else if (i == 0 || i + 1 != line.size()) {
-      for (int k = 0; k < tabWidth; ++k) single.Push(' ', kSynthetic);
+      column += columnsOf(std::string_view(single.chars).substr(measured));
+      const int blanks = blanksAt(column);
+      for (int k = 0; k < blanks; ++k) single.Push(' ', kSynthetic);
+      column += blanks;
+      measured = single.size();
     }
   }
   if (std::count(line.chars.begin(), line.chars.end(), '\t') > 64) return single;
@@ -336,7 +350,8 @@ Text ExpandTabsModel(const Text& line, int tabWidth) {
     if (p == std::string::npos) break;
     Text out = text.Sub(0, p);
     if (p == 0 || p + 1 != text.size()) {
-      for (int k = 0; k < tabWidth; ++k) out.Push(' ', kSynthetic);
+      const int blanks = blanksAt(columnsOf(out.chars));
+      for (int k = 0; k < blanks; ++k) out.Push(' ', kSynthetic);
     }
     Text rest = text.Sub(p + 1);
     out.chars += rest.chars;
@@ -452,7 +467,8 @@ class SegmentChecker {
 
   // One source line, numbered `number`, as it reaches the line loop.
   void SourceLine(std::int64_t number, const Text& line) {
-    Text text = ExpandTabsModel(line, model_.settings.tabWidth);
+    Text text =
+        ExpandTabsModel(line, model_.settings.tabWidth, model_.settings.tabStops, model_.utf8);
     bool firstSegment = true;
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -868,6 +884,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Help and the width error list nothing.
   if (options.outcome != tav::ParsedOptions::Outcome::kList) return 0;
   settings = options.settings;
+  tav::ApplyUnixOptions(commandLine.unixOptions, settings);
   CHECK_THAT(settings.pageLength >= 10, "page length below 10");
   CHECK_THAT(settings.lineWidth - settings.PrefixWidth() >= 10, "fewer than 10 columns of text");
   CHECK_THAT(settings.leftMargin >= 0, "negative margin");

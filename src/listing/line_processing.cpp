@@ -76,7 +76,10 @@ void ClassifyText(ListingContext& context) {
 void ExpandTabs(ListingContext& context) {
   LineText& text = context.state.line.currentText;
   const std::string_view line = text.Rest();
-  const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
+  const std::size_t stops = static_cast<std::size_t>(context.settings.tabStops);
+  // Tabs that begin a line reach as far as so many stops do.
+  const std::size_t tabWidth =
+      stops != 0 ? stops : static_cast<std::size_t>(context.settings.tabWidth);
   // The blanks and tabs the line begins with become its indentation count, uncopied.
   if (const std::size_t tabs = context.textHints.leadingTabs; tabs > 0 && tabs < line.size()) {
     // The usual indentation, by tabs alone, told by the reader: no tab is last.
@@ -84,11 +87,13 @@ void ExpandTabs(ListingContext& context) {
     text.Continue(after.indent, static_cast<std::size_t>(after.rest - line.data()) + 1);
     return;
   }
-  if (context.textHints.tabsMarked && tabWidth <= kWidestMarkedTab) {
+  if (stops == 0 && context.textHints.tabsMarked && tabWidth <= kWidestMarkedTab) {
     ExpandMarkedTabs(context, tabWidth);
     return;
   }
-  const SplitText expanded = ExpandTabsOf(line, tabWidth, context.scratch);
+  const SplitText expanded = stops != 0
+                                 ? ExpandTabStopsOf(line, stops, context.utf8, context.scratch)
+                                 : ExpandTabsOf(line, tabWidth, context.scratch);
   if (expanded.rest == context.scratch.data()) {
     text.Refer(std::string_view(expanded.rest, expanded.size),
                context.scratch.data() + context.scratch.size());

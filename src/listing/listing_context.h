@@ -48,6 +48,9 @@ struct ListingContext {
   CharClasses classes{settings};
   // The running line number on the console: while printing, when the console is the screen.
   const bool showProgress = !output.IsScreen() && console.IsScreen();
+  // The lean loop for usual lines may run: no progress count to show and no tab stops
+  // (whose columns only ExpandTabs counts). One flag, so that its admission asks once.
+  const bool usualLinesAllowed = !showProgress && settings.tabStops == 0;
   // What the reader saw of `currentText`, so that it is not searched for tabs and form
   // feeds again; the default knows nothing.
   LineHints textHints;

@@ -10,15 +10,16 @@
 
 #include "platform/services.h"
 #include "posix/io/posix_clock.h"
-#include "posix/printer/pdf_printer.h"
+#include "posix/printer/pdf_file.h"
 #include "posix/printer/printer_spooler.h"
 
 namespace tav {
 
-// A setting in the environment that no run can work with (an unknown TAV_LST_FORMAT), as a
+// A setting in the environment that no run can work with (an unknown TAV_LST_FORMAT; a PDF
+// for standard output while it is a terminal, when `listingDevice` is the printer), as a
 // message for standard error, or empty. Checked before the platform is built: the program
 // then lists nothing and exits 2, as for an unknown option word.
-std::string ConfigurationError();
+std::string ConfigurationError(OutputDevice listingDevice);
 
 class Terminal;
 class RunSignals;
@@ -61,7 +62,7 @@ class PosixDevices final : public Devices {
   ChosenSheet sheet_;      // its sheet, the paper looked up
   std::vector<FileIdentity> expectedInputs_;  // the files named for this run
   std::size_t expectedListings_ = 0;          // how many there are
-  std::shared_ptr<PdfDocument> pdf_;          // the PDF the printer file holds, until its end
+  std::shared_ptr<PdfFile> pdf_;              // the PDF the printer file holds, until its end
   std::size_t pdfListings_ = 0;               // the listings begun in it
 };
 

@@ -29,8 +29,8 @@ void PosixProcess::WriteStandardError(std::string_view text) {
   WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
-std::string PosixProcess::ConfigurationError() {
-  return tav::ConfigurationError();
+std::string PosixProcess::ConfigurationError(OutputDevice listingDevice) {
+  return tav::ConfigurationError(listingDevice);
 }
 
 int PosixProcess::RunOnPlatform(const std::function<int(Services&)>& run) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "lexer/lexer.h"
 #include "listing/listing_run.h"
 #include "support/fakes.h"
 
@@ -59,15 +58,6 @@ std::string Annotated(const ClassedListing& run) {
   return out;
 }
 
-// The lexer in use gives classes (a stand-in that marks everything plain gives none).
-bool LexerClassifies() {
-  Lexer lexer(SourceLanguage::kBasic);
-  const std::string_view line = "10 PRINT X";
-  std::vector<Highlight> classes(line.size());
-  lexer.ClassifyLine(line, classes.data());
-  return classes[0] == Highlight::kLineNumber && classes[3] == Highlight::kKeyword;
-}
-
 // A printer page of 10 source rows, lines 20 wide: 10 columns of text after the number.
 ListingSettings Narrow(bool c) {
   ListingSettings settings;
@@ -94,9 +84,6 @@ struct Case {
 
 class HighlightListingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!LexerClassifies()) GTEST_SKIP() << "the lexer gives no classes yet";
-  }
   // Each case listed both with its classes and plain: the bytes the same, the classes as
   // given, the header rows plain; through the unlent and the lent channel.
   static void Check(const Case& row) {

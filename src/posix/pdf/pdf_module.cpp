@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "posix/pdf/pdf_document.h"
+#include "posix/pdf/pdf_font_check.h"
 #include "posix/pdf/pdf_grid.h"
 
 namespace tav::pdf {
@@ -74,6 +75,7 @@ const TavPdfApi kApi = {
       Of(d)->Discard();
       delete Of(d);
     },
+    [] { return Guard([] { return CheckFonts(); }); },
 };
 
 }  // namespace

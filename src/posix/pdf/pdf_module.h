@@ -68,9 +68,12 @@ struct TavPdfApi {
   // Frees an unfinished document without writing anything more: what was written lacks
   // its end, so no reader takes it for whole.
   void (*discard)(TavPdfDocument*);
+  // kTavPdfOk when the fonts the sheets are drawn in are there (fontconfig finds a
+  // monospaced font with glyphs), checked before anything is written.
+  int (*checkFonts)(void);
 };
 
-inline constexpr int kTavPdfApiVersion = 3;
+inline constexpr int kTavPdfApiVersion = 4;
 inline constexpr char kTavPdfEntryPoint[] = "tav_lst_pdf_api";
 
 // The module's one exported symbol.

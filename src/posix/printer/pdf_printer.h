@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "platform/failure.h"
 #include "platform/output_channel.h"
 #include "posix/printer/pdf_sheet.h"
+#include "text/highlight.h"
 
 struct TavPdfApi;
 struct TavPdfDocument;
@@ -29,10 +29,17 @@ struct PdfOperations {
   Operation close;
 };
 
-// Loads the PDF module; throws "Device unavailable" when it cannot be loaded.
+// Loads the PDF module and checks that its fonts are there, before anything is written.
+// Throws "Device unavailable" when either is missing, "Too many files" when that was for
+// want of a file descriptor.
 void LoadPdfModule(const PdfOperations& operations);
 // Whether the PDF module can be loaded.
 bool PdfModuleLoads();
+
+// A file name as a listing's page header shows it, as UTF-8 (for the document's title and
+// bookmarks): a name that is UTF-8, or any name in a UTF-8 listing, decoded (an invalid
+// byte as U+FFFD); else each byte as its code page 437 glyph. `utf8`: the listing is UTF-8.
+std::string TitleAsShown(std::string_view name, bool utf8);
 
 // The paper the system names (libpaper: PAPERSIZE, then the papersize file; A4 when
 // neither names one). Throws "Device unavailable" when the PDF module cannot be loaded.
@@ -57,8 +64,11 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
+  // Begins a listing titled `title` (as the page header shows it: TitleAsShown).
   void BeginListing(std::string_view title, const PageShape& shape, bool utf8);
   void Feed(std::string_view bytes);
+  // Bytes with the class of each beside it.
+  void FeedClassed(std::string_view bytes, const Highlight* classes);
   // UTF-8 in a listing of single bytes: a file name as written.
   void FeedUtf8(std::string_view bytes);
   // Ends the listing and writes what is buffered.
@@ -86,12 +96,5 @@ class PdfDocument {
   bool endsWithReader_ = false;
   std::string buffer_;
 };
-
-// The channel of one listing into `document`, titled `title`; `finish`: the document ends
-// with this listing (Close finishes it, then runs `finished`). Ctrl-Z is dropped as on
-// every printer. Destroyed without Close, it abandons the document.
-std::unique_ptr<OutputChannel> PdfChannelOn(std::shared_ptr<PdfDocument> document,
-                                            std::string title, bool finish,
-                                            std::function<void()> finished = {});
 
 }  // namespace tav
