@@ -58,8 +58,9 @@ std::optional<Paper> NamedSize(const CupsApi& cups, std::string_view name) {
 }
 
 // The size of a `media` value: its first part that names a size (a value may add the
-// source and the type: "a4,tray1,plain"), by the name itself, else as the queue knows it
-// (a name of its own, such as A4.Borderless).
+// source and the type: "a4,tray1,plain"), as the queue knows it (its own names, such as
+// A4.Borderless, and its own measure of a size: a PPD's A4 is 595 by 842 points), else by
+// the name itself.
 std::optional<Paper> MediaSize(const CupsApi& cups, http_t* http, cups_dest_t* dest,
                                cups_dinfo_t* info, const char* media) {
   if (media == nullptr) return std::nullopt;
@@ -67,12 +68,12 @@ std::optional<Paper> MediaSize(const CupsApi& cups, http_t* http, cups_dest_t* d
   while (!rest.empty()) {
     const std::size_t comma = rest.find(',');
     const std::string part(rest.substr(0, comma));
-    if (auto paper = NamedSize(cups, part)) return paper;
     cups_size_t found{};
     if (info != nullptr &&
         cups.mediaByName(http, dest, info, part.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &found) != 0) {
       if (auto paper = PaperOf(found.width, found.length)) return paper;
     }
+    if (auto paper = NamedSize(cups, part)) return paper;
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
