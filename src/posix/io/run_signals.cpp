@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "platform/console.h"
+#include "posix/io/crash_restore.h"
 
 namespace tav {
 namespace {
@@ -43,7 +44,7 @@ struct Saved {
 };
 Saved g_saved[] = {{SIGTERM, {}, false},  {SIGHUP, {}, false}, {SIGTSTP, {}, false},
                    {SIGWINCH, {}, false}, {SIGINT, {}, false}, {SIGQUIT, {}, false},
-                   {SIGPIPE, {}, false}};
+                   {SIGPIPE, {}, false},  {SIGXFSZ, {}, false}};
 
 void Install(Saved& saved, void (*handler)(int), int flags, bool keepIgnored) {
   struct sigaction old {};
@@ -89,9 +90,12 @@ RunSignals::RunSignals() {
   Install(g_saved[4], OnEnd, 0, true);
   Install(g_saved[5], OnEnd, 0, true);
   Install(g_saved[6], SIG_IGN, 0, false);
+  Install(g_saved[7], SIG_IGN, 0, false);  // a write past the file-size limit fails (EFBIG)
+  InstallCrashRestore();
 }
 
 RunSignals::~RunSignals() {
+  RemoveCrashRestore();
   for (Saved& saved : g_saved) {
     if (saved.installed) sigaction(saved.signal, &saved.old, nullptr);
     saved.installed = false;
