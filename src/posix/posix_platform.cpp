@@ -162,7 +162,7 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, in
     if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
     return PrinterFileOn(fd);
   }
-  return OpenPrinterSpooler(title, printFormat_);
+  return OpenPrinterSpooler(title, printFormat_, options_.highlight != HighlightMode::kNever);
 }
 
 // The listings of a run make one PDF document, begun with the first and finished with the
