@@ -139,6 +139,10 @@ CupsApi LoadCups(const char* soname) {
       Bind(library, "cupsGetDestMediaByName", cups.mediaByName) &&
       Bind(library, "cupsFindDestDefault", cups.findDestDefault) &&
       Bind(library, "ippGetString", cups.getString) &&
+      Bind(library, "pwgMediaForPWG", cups.mediaForPwg) &&
+      Bind(library, "pwgMediaForLegacy", cups.mediaForLegacy) &&
+      Bind(library, "pwgMediaForPPD", cups.mediaForPpd) &&
+      Bind(library, "pwgMediaForSize", cups.mediaForSize) &&
       Bind(library, "ippNewRequest", cups.newRequest) &&
       Bind(library, "ippAddString", cups.addString) &&
       Bind(library, "ippAddInteger", cups.addInteger) && Bind(library, "cupsUser", cups.user) &&

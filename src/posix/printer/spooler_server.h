@@ -40,6 +40,11 @@ struct CupsApi {
   decltype(&cupsGetDestMediaByName) mediaByName;
   decltype(&cupsFindDestDefault) findDestDefault;
   decltype(&ippGetString) getString;
+  // The sizes of media names, whatever the queue knows.
+  decltype(&pwgMediaForPWG) mediaForPwg;
+  decltype(&pwgMediaForLegacy) mediaForLegacy;
+  decltype(&pwgMediaForPPD) mediaForPpd;
+  decltype(&pwgMediaForSize) mediaForSize;
   // A cancel sent by hand, so that its answer is awaited no longer than the caller allows
   // (cupsCancelJob2 waits a second more for a server that does not answer).
   decltype(&ippNewRequest) newRequest;
