@@ -39,8 +39,7 @@ sheets() {
     fail "$name: exit $rc: $(tr -d '\r' <"$name.out" | tail -n 1)"
     return
   }
-  pdftotext -bbox "$name.pdf" "$name.html"
-  python3 "$support/pdf_grid.py" "$name.prn" "$name.html" "$encoding" "$columns" "$rows" >"$name.diff" ||
+  python3 "$support/pdf_grid.py" "$name.prn" "$name.pdf" "$encoding" "$columns" "$rows" >"$name.diff" ||
     fail "$name: the sheets are not the listing's pages: $(head -n 3 "$name.diff")"
   local fonts
   fonts=$(pdffonts "$name.pdf" | tail -n +3)
