@@ -42,6 +42,7 @@ class Glyph:
     text: str  # the character its font maps it to
     code: int
     span: int  # the index of the marked span it is drawn in, or -1
+    color: tuple = (0,)  # its fill colour: gray (1 number), RGB (3) or CMYK (4)
 
 
 @dataclass
@@ -57,6 +58,7 @@ class Box:
     y0: float
     x1: float
     y1: float
+    color: tuple = (0,)  # its fill or stroke colour
 
 
 @dataclass
@@ -318,6 +320,7 @@ def run(doc, content, resources, page, ctm, fonts):
     xobjects = doc.get(resources.get("XObject", {})) if resources else {}
     stack = []
     operands = []
+    fill, stroke = (0,), (0,)
     tm = tlm = (1, 0, 0, 1, 0, 0)
     font, size, leading, char_space, word_space, scale, rise = None, 1, 0, 0, 0, 1, 0
     path = []
@@ -329,9 +332,13 @@ def run(doc, content, resources, page, ctm, fonts):
             continue
         op = token
         if op == "q":
-            stack.append(ctm)
+            stack.append((ctm, fill, stroke))
         elif op == "Q":
-            ctm = stack.pop()
+            ctm, fill, stroke = stack.pop()
+        elif op in ("g", "rg", "k", "sc", "scn"):
+            fill = tuple(o for o in operands if not isinstance(o, Name))
+        elif op in ("G", "RG", "K", "SC", "SCN"):
+            stroke = tuple(o for o in operands if not isinstance(o, Name))
         elif op == "cm":
             ctm = multiply(tuple(operands), ctm)
         elif op == "BT":
@@ -375,7 +382,7 @@ def run(doc, content, resources, page, ctm, fonts):
                     sx, sy = math.hypot(trm[0], trm[1]), math.hypot(trm[2], trm[3])
                     span = next((s for s in reversed(spans) if s >= 0), -1)
                     page.glyphs.append(Glyph(x, page.height - y, sx, sy, width * sx, font.name,
-                                             font.unicode.get(code, ""), code, span))
+                                             font.unicode.get(code, ""), code, span, fill))
                     if span >= 0:
                         page.spans[span].glyphs.append(len(page.glyphs) - 1)
                     tx = (width * size + char_space + space) * scale
@@ -409,7 +416,8 @@ def run(doc, content, resources, page, ctm, fonts):
             for points in path:
                 xs, ys = [p[0] for p in points], [page.height - p[1] for p in points]
                 kind = "stroke" if op in ("S", "s") else "fill"
-                page.boxes.append(Box(kind, min(xs), min(ys), max(xs), max(ys)))
+                page.boxes.append(Box(kind, min(xs), min(ys), max(xs), max(ys),
+                                      stroke if kind == "stroke" else fill))
             path = []
         elif op == "n":
             path = []

@@ -21,10 +21,11 @@ row's and column's cell, to a hundredth of a point: centred in the cells it take
 character two, a combining mark none), on its row's baseline (the font's ascent and
 descent centred in the row; box drawing and block elements fill their cells), inside its
 page's frame (with one page a sheet: not within a quarter inch of an edge), and the
-character the listing has there. The text layer: each row's text, every blank a space and
+character the listing has there; at the type's size and unscaled (one broader than its
+cells narrowed to them, box drawing filling them). The text layer: each row's text, every blank a space and
 none after its last character, as one marked span standing on the row from column 0. The
 type of the rows of the grid's own width is the largest that fits the cell and 0.85 of the
-row (DejaVu Sans Mono's advance is 0.602 of the type size); --size FILE writes that size
+row (DejaVu Sans Mono's advance is 1233/2048 of the type size); --size FILE writes that size
 (the median of its glyphs) to FILE. Prints what differs; exit 1 then.
 """
 import argparse
@@ -51,7 +52,7 @@ LOW = ("\u0020\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642
        "\u266B\u263C\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193\u2192\u2190"
        "\u221F\u2194\u25B2\u25BC")
 GAP, PADDING = 9, 4.5
-ADVANCE, TYPE_SHARE = 0.602, 0.85
+ADVANCE, TYPE_SHARE = 1233 / 2048, 0.85
 # DejaVu Sans Mono: the ascent and descent the row centres, and its full block's height,
 # in type sizes.
 ASCENT, DESCENT, BLOCK = 0.928, 0.235, 1.188
@@ -212,14 +213,26 @@ for number, (sheet, (pages, widest)) in enumerate(zip(sheets, expected), 1):
             baseline = row_top + g.size_y * (BLOCK - 0.25)
             if abs(g.size_y * BLOCK - row_height) > EXACT:
                 problems.append(f"{where}: a box-drawing glyph {g.size_y * BLOCK:.3f} pt high in a row of {row_height:.3f}")
-        if abs(g.y - baseline) > EXACT:
+        # (a mark sits over or under its character)
+        if abs(g.y - baseline) > EXACT and not is_mark(g.text):
             problems.append(f"{where}: off its row's baseline {baseline:.3f} (row {index})")
             continue
+        pitch = cell * scale
+        cells_wide = width(g.text) if g.text != "\ufffd" else round(g.advance / pitch + 0.4)
+        # At the type's size, unscaled; a glyph broader than its cells narrowed to them.
+        if not box:
+            if abs(g.size_y - size * scale) > 0.001:
+                problems.append(f"{where}: drawn {g.size_y:.4f} pt high in type of {size * scale:.4f}")
+                continue
+            narrowed = not is_mark(g.text) and g.size_x < g.size_y and abs(g.advance - cells_wide * pitch) <= 0.006
+            if (abs(g.size_x - g.size_y) > 0.001 and not narrowed) or (
+                    not is_mark(g.text) and g.advance > cells_wide * pitch + 0.006):
+                problems.append(f"{where}: drawn {g.size_x:.4f} pt wide, {g.size_y:.4f} pt high "
+                                f"({g.advance:.4f} pt advance in {cells_wide} cells of {pitch:.4f})")
+                continue
         if is_mark(g.text):
             continue
         # Centred in its cells.
-        cells_wide = width(g.text) if g.text != "\ufffd" else round(g.advance / (cell * scale) + 0.4)
-        pitch = cell * scale
         column = (g.x - left - (cells_wide * pitch - g.advance) / 2) / pitch
         at_column = round(column)
         if abs(column - at_column) * pitch > placed(g, at_column):

@@ -108,7 +108,10 @@ bool Fonts::Fit(double cell, double rowHeight) {
   PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
   const double ascent = pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE);
   const double descent = pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE);
-  underlineTop_ = -pango_font_metrics_get_underline_position(metrics) / double(PANGO_SCALE);
+  // Under the baseline by a tenth of the type at least, so that the line keeps off the
+  // digits it underlines.
+  underlineTop_ = std::max(
+      -pango_font_metrics_get_underline_position(metrics) / double(PANGO_SCALE), size_ / 10);
   underlineThickness_ = std::max(
       pango_font_metrics_get_underline_thickness(metrics) / double(PANGO_SCALE), size_ / 20);
   pango_font_metrics_unref(metrics);

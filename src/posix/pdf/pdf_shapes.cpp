@@ -136,7 +136,7 @@ int Shapes::OfCluster(const std::string& text, int cells, Face face) {
     }
   }
   if (base < 0) base = 0;
-  CentreMarks(shape, base);
+  PlaceMarks(shape, base);
   for (Placed& placed : shape.glyphs) placed.dx += (cells * cell_ - base) / 2;
   const int index = static_cast<int>(shapes_.size());
   shapes_.push_back(std::move(shape));
@@ -144,18 +144,40 @@ int Shapes::OfCluster(const std::string& text, int cells, Face face) {
   return index;
 }
 
-// A font that has no place for a mark on its character (digits, most often) leaves the
-// mark after it, over the next cell: such a mark is moved over the character's `base`
-// advance.
-void Shapes::CentreMarks(Shape& shape, double base) const {
-  for (std::size_t mark = 1; mark < shape.glyphs.size(); ++mark) {
-    Placed& placed = shape.glyphs[mark];
+// A font that has no place for a mark on its character (digits and capitals, most often)
+// leaves the mark after it, over the next cell, or at the height of a small letter, in
+// the character: such a mark is moved over the character's `base` advance, and above (or
+// below) its ink and the marks before it.
+void Shapes::PlaceMarks(Shape& shape, double base) const {
+  if (shape.glyphs.size() < 2) return;
+  const auto inkOf = [&](const Placed& placed) {
     cairo_glyph_t g{placed.glyph, 0, 0};
     cairo_text_extents_t extents;
     cairo_scaled_font_glyph_extents(fonts_.Scaled(placed.font), &g, 1, &extents);
-    if (extents.width <= 0) continue;
-    const double middle = placed.dx + extents.x_bearing + extents.width / 2;
-    if (middle < 0 || middle > base) placed.dx += base / 2 - middle;
+    return extents;
+  };
+  const cairo_text_extents_t character = inkOf(shape.glyphs[0]);
+  if (character.height <= 0) return;
+  const double gap = fonts_.advance() / 10;
+  // The ink's top and bottom so far (y grows downwards).
+  double top = shape.glyphs[0].dy + character.y_bearing;
+  double bottom = top + character.height;
+  const double middle = (top + bottom) / 2;
+  for (std::size_t mark = 1; mark < shape.glyphs.size(); ++mark) {
+    Placed& placed = shape.glyphs[mark];
+    const cairo_text_extents_t ink = inkOf(placed);
+    if (ink.width <= 0 || ink.height <= 0) continue;
+    const double centre = placed.dx + ink.x_bearing + ink.width / 2;
+    if (centre < 0 || centre > base) placed.dx += base / 2 - centre;
+    const double markTop = placed.dy + ink.y_bearing;
+    const double markBottom = markTop + ink.height;
+    if (markTop + markBottom < 2 * middle) {
+      if (markBottom > top - gap) placed.dy -= markBottom - (top - gap);
+      top = std::min(top, placed.dy + ink.y_bearing);
+    } else {
+      if (markTop < bottom + gap) placed.dy += bottom + gap - markTop;
+      bottom = std::max(bottom, placed.dy + ink.y_bearing + ink.height);
+    }
   }
 }
 

@@ -57,7 +57,7 @@ class Shapes {
   PangoLayout* layout_ = nullptr;
   std::vector<Shape> shapes_;
   bool Glyph(int font, char32_t code, unsigned long* glyph) const;
-  void CentreMarks(Shape& shape, double base) const;
+  void PlaceMarks(Shape& shape, double base) const;
 
   std::unordered_map<char32_t, int> codeShape_;  // by character and face
   std::unordered_map<std::string, int> clusterShape_;
