@@ -91,7 +91,8 @@ bool IsStandardOutputPath(const std::string& path) {
          IdentityOf(output) == IdentityOf(named);
 }
 
-int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& sources) {
+int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& sources,
+                    bool truncate) {
   auto isSource = [&sources](const struct stat& info) {
     return std::find(sources.begin(), sources.end(), IdentityOf(info)) != sources.end();
   };
@@ -131,7 +132,7 @@ int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& so
     // Only the program's own FIFO or pipe stays non-blocking: a device is written as
     // always, its room asked for first (WriteWaitsOf).
     if (!S_ISFIFO(info.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(fd, 0) != 0) {
+    if (truncate && S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(fd, 0) != 0) {
       int error = errno;
       close(fd);
       throw Failure(OpenFailureMessage(error), Operation::kOpenPrinter);

@@ -14,11 +14,12 @@ namespace tav {
 // (same device and inode, as /dev/stdout and /dev/fd/1 are).
 bool IsStandardOutputPath(const std::string& path);
 
-// Opens `path` for writing and returns its descriptor (a regular file is created or
-// truncated); throws Failure with the message of the cause, and "Path/File access error"
-// when the path is one of `sources` (the files to be listed), before anything of it is
-// opened for writing or truncated.
-int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& sources);
+// Opens `path` for writing and returns its descriptor (a regular file is created, and
+// truncated when `truncate`); throws Failure with the message of the cause, and
+// "Path/File access error" when the path is one of `sources` (the files to be listed),
+// before anything of it is opened for writing or truncated.
+int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& sources,
+                    bool truncate = true);
 
 // The printer channel on an open descriptor, which it closes. It writes CR LF line ends and
 // drops Ctrl-Z bytes.
