@@ -4,7 +4,8 @@
 # completed before it (their pages, their bookmarks, the document's end). A failure before
 # any listing is complete (each of those, a full disk, no fonts, no file descriptor to
 # spare) leaves an existing PDF byte for byte as it was. On standard output redirected
-# with `>>`, a failure takes back only what this run wrote. A name that is not UTF-8
+# with `>>`, a failure takes back only what this run wrote; a pipe gets a finished PDF of
+# the listings completed. A name that is not UTF-8
 # titles and bookmarks the PDF as its page header shows it; a file named just ".pdf"
 # gets a PDF.
 # Time limit: 90 s
@@ -109,7 +110,7 @@ listed_from_fifo() {
   # (standard input is opened anew for its listing, after the files before it; the PDF is
   # open from the first listing on)
   wait_until 20 eval "[ \$(ls -l /proc/$pid/fd 2>/dev/null | grep -c '$T/feed\$') -ge 2 ] &&
-    ls -l /proc/$pid/fd | grep -q '$pdf\$'" || fail "$name: the listing of standard input did not begin"
+    ls -l /proc/$pid/fd 2>/dev/null | grep -q '$pdf\$'" || fail "$name: the listing of standard input did not begin"
   kill -TERM "$pid"
   rc=0
   wait "$pid" || rc=$?
@@ -175,6 +176,11 @@ env "${FIXED_CLOCK[@]}" PAPERCONF="$T/a4" TAV_LST_FORMAT=pdf TAV_LST_PRN=- timeo
 [ "$(head -n 1 append-kept.log)" = "a log line" ] || fail "append-kept: the log's line is gone"
 tail -c +12 append-kept.log >append-kept.pdf
 finished append-kept append-kept.pdf ALPHA.BAS ALPHA.BAS
+
+# A pipe: a later failure leaves it a finished document of the listings before.
+env "${FIXED_CLOCK[@]}" PAPERCONF="$T/a4" TAV_LST_FORMAT=pdf TAV_LST_PRN=- timeout 60 "$TAV_LST" \
+  alpha.bas long.bas /P </dev/null 2>piped-kept.err | cat >piped-kept.pdf || true
+finished piped-kept piped-kept.pdf ALPHA.BAS ALPHA.BAS
 
 # ---- a full disk ----
 if mkdir full && mount -t tmpfs -o size=64k tmpfs full 2>/dev/null; then
