@@ -29,9 +29,11 @@
 #include "front/options.h"
 #include "listing/listing_run.h"
 #include "listing/listing_settings.h"
+#include "listing/page_selection.h"
 #include "platform/failure.h"
 #include "platform/services.h"
 #include "support/fakes.h"
+#include "support/page_cut.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -159,10 +161,11 @@ struct FileModel {
 
 // The file read as the listing reads it: every LF ends a line, with a CR right before it; a
 // lone CR ends one only when the first line end is a lone CR; NUL is dropped; Ctrl-Z ends the file;
-// a line holds at most 32,766 characters, its NULs counted.
-FileModel ReadModel(std::string_view file) {
+// a line holds at most 32,766 characters, its NULs counted. A file that began with a
+// byte-order mark (`file` is what follows it) is never empty.
+FileModel ReadModel(std::string_view file, bool afterMark = false) {
   FileModel model;
-  if (file.empty() || file[0] == 26) {
+  if (!afterMark && (file.empty() || file[0] == 26)) {
     model.outcome = FileModel::Outcome::kEmpty;
     return model;
   }
@@ -314,18 +317,32 @@ std::int64_t Columns(std::string_view text) {
   return columns;
 }
 
-// Tabs: the first one at a time; at position 1, or anywhere but last, it becomes two blanks,
-// as the last character of a longer text it goes. Taken literally this rescans the text per
-// tab; lines with many tabs use the equivalent single pass (an earlier tab never becomes
-// the first or the last character), and short ones are checked both ways.
-Text ExpandTabsModel(const Text& line, int tabWidth) {
+// Tabs: the first one at a time; at position 1, or anywhere but last, it becomes two blanks
+// (with tab stops, the blanks to the next multiple of the stops, counted in columns from
+// the text's first: display columns in a UTF-8 file), as the last character of a longer
+// text it goes. Taken literally this rescans the text per tab; lines with many tabs use the
+// equivalent single pass (an earlier tab never becomes the first or the last character),
+// and short ones are checked both ways.
+Text ExpandTabsModel(const Text& line, int tabWidth, int tabStops, bool utf8) {
   if (line.chars.find('\t') == std::string::npos) return line;
+  auto columnsOf = [&](std::string_view text) {
+    return utf8 ? Columns(text) : static_cast<std::int64_t>(text.size());
+  };
+  auto blanksAt = [&](std::int64_t column) {
+    return tabStops == 0 ? tabWidth : tabStops - static_cast<int>(column % tabStops);
+  };
   Text single;
+  std::int64_t column = 0;  // of single's end, once measured up to `measured`
+  std::size_t measured = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line.chars[i] != '\t') {
       single.Push(line.chars[i], line.origin[i]);
     } else if (i == 0 || i + 1 != line.size()) {
-      for (int k = 0; k < tabWidth; ++k) single.Push(' ', kSynthetic);
+      column += columnsOf(std::string_view(single.chars).substr(measured));
+      const int blanks = blanksAt(column);
+      for (int k = 0; k < blanks; ++k) single.Push(' ', kSynthetic);
+      column += blanks;
+      measured = single.size();
     }
   }
   if (std::count(line.chars.begin(), line.chars.end(), '\t') > 64) return single;
@@ -335,7 +352,8 @@ Text ExpandTabsModel(const Text& line, int tabWidth) {
     if (p == std::string::npos) break;
     Text out = text.Sub(0, p);
     if (p == 0 || p + 1 != text.size()) {
-      for (int k = 0; k < tabWidth; ++k) out.Push(' ', kSynthetic);
+      const int blanks = blanksAt(columnsOf(out.chars));
+      for (int k = 0; k < blanks; ++k) out.Push(' ', kSynthetic);
     }
     Text rest = text.Sub(p + 1);
     out.chars += rest.chars;
@@ -451,7 +469,8 @@ class SegmentChecker {
 
   // One source line, numbered `number`, as it reaches the line loop.
   void SourceLine(std::int64_t number, const Text& line) {
-    Text text = ExpandTabsModel(line, model_.settings.tabWidth);
+    Text text =
+        ExpandTabsModel(line, model_.settings.tabWidth, model_.settings.tabStops, model_.utf8);
     bool firstSegment = true;
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -705,8 +724,9 @@ void CheckAgainstModel(const Run& run, const std::string& bytes,
   const bool utf8 = ModelIsUtf8(sample);
   // A UTF-8 file's byte-order mark is not listed (when the first read holds it whole).
   std::string_view text = bytes;
-  if (utf8 && sample.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  FileModel file = ReadModel(text);
+  const bool mark = utf8 && sample.starts_with("\xEF\xBB\xBF");
+  if (mark) text.remove_prefix(3);
+  FileModel file = ReadModel(text, mark);
   const bool completed = file.outcome == FileModel::Outcome::kListed;
   switch (file.outcome) {
     case FileModel::Outcome::kListed:
@@ -828,6 +848,56 @@ void CheckSame(const Run& plain, const Run& lent, std::size_t size) {
 
 }  // namespace
 
+// --pages: the whole listing checked against the model, then the chosen pages' bytes those
+// of the whole listing cut at its form feeds, through both channels; the console as in the
+// whole listing but for the screen's pauses, one before each page shown and one at the end
+// when the last page is.
+void CheckChosenPages(const tav::ListingSettings& settings, const tav::FileName& fileName,
+                      const std::string& file, std::size_t chunk, const tav::FileStamp& stamp,
+                      bool screen, std::size_t lent) {
+  tav::ListingSettings every = settings;
+  every.pages.clear();
+  const Run whole = ListOnce(every, fileName, file, chunk, stamp, screen, 0);
+  CheckAgainstModel(whole, file, every, fileName, stamp, chunk);
+  std::string_view bytes = whole.bytes;
+  if (whole.closed) bytes.remove_suffix(kClosed.size());
+  const bool complete = whole.closed && !whole.failure;
+  const std::string chosen = tav::testing::ChosenPages(bytes, complete, settings.pages);
+  const std::vector<std::string> pages = tav::testing::PagesOf(bytes, complete);
+  std::size_t pauses = 0;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const bool shown = tav::PageChosen(settings.pages, static_cast<std::int64_t>(k + 1));
+    // A listing of no page has only its end, which goes with page 1.
+    const bool hasPage = pages[k].find("Page ") != std::string::npos;
+    if (shown && hasPage) ++pauses;
+    if (shown && complete && k + 1 == pages.size()) ++pauses;
+  }
+  auto withoutPauses = [](std::string text) {
+    for (std::size_t at; (at = text.find("<pause>")) != std::string::npos;) text.erase(at, 7);
+    return text;
+  };
+  for (std::size_t lentHere : {std::size_t{0}, lent}) {
+    const Run run = ListOnce(settings, fileName, file, chunk, stamp, screen, lentHere);
+    CHECK_THAT(run.bytes == chosen + (whole.closed ? std::string(kClosed) : std::string()),
+               "the chosen pages differ from the whole listing's", std::to_string(lentHere));
+    CHECK_THAT(run.failure.has_value() == whole.failure.has_value(), "a failure only one way");
+    CHECK_THAT(run.lineCount == whole.lineCount, "line count with --pages");
+    if (settings.outputDevice == tav::OutputDevice::kScreen) {
+      CHECK_THAT(withoutPauses(run.console) == withoutPauses(whole.console),
+                 "the console with --pages");
+      std::size_t seen = 0;
+      for (std::size_t at = 0; (at = run.console.find("<pause>", at)) != std::string::npos;
+           at += 7) {
+        ++seen;
+      }
+      CHECK_THAT(seen == pauses || whole.failure, "the screen's pauses with --pages",
+                 std::to_string(seen) + " != " + std::to_string(pauses));
+    } else {
+      CHECK_THAT(run.console == whole.console, "the console with --pages");
+    }
+  }
+}
+
 // Short allocation stacks: a run allocates per line, and the full stacks cost most of its time.
 extern "C" const char* __asan_default_options() {
   return "malloc_context_size=4";
@@ -866,10 +936,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Help and the width error list nothing.
   if (options.outcome != tav::ParsedOptions::Outcome::kList) return 0;
   settings = options.settings;
+  tav::ApplyUnixOptions(commandLine.unixOptions, settings);
   CHECK_THAT(settings.pageLength >= 10, "page length below 10");
   CHECK_THAT(settings.lineWidth - settings.PrefixWidth() >= 10, "fewer than 10 columns of text");
   CHECK_THAT(settings.leftMargin >= 0, "negative margin");
 
+  if (!settings.pages.empty()) {
+    CheckChosenPages(settings, fileName, input.file, chunk, stamp, screen, lent);
+    return 0;
+  }
   const Run plain = ListOnce(settings, fileName, input.file, chunk, stamp, screen, 0);
   CheckAgainstModel(plain, input.file, settings, fileName, stamp, chunk);
   CheckSame(plain, ListOnce(settings, fileName, input.file, chunk, stamp, screen, lent), lent);

@@ -23,8 +23,8 @@ struct TypedCharacter {
 };
 
 // Reads one reply with echo and editing. Returns nothing when Ctrl-C was pressed. A
-// character typed as one key (a UTF-8 character on a UTF-8 terminal) is echoed, erased
-// and counted toward the limit as one; the reply holds its UTF-8 bytes.
+// character typed as one key (a UTF-8 character on a UTF-8 terminal, or a sequence cut
+// short) is echoed, erased and counted toward the limit as one; the reply holds its bytes.
 std::optional<std::string> ReadReply(Services& services) {
   std::string reply;
   std::vector<TypedCharacter> typed;
@@ -55,6 +55,11 @@ std::optional<std::string> ReadReply(Services& services) {
         if (IsCharacterKey(key)) {
           AppendUtf8(CharacterOfKey(key), reply);
           cells = CodePointWidth(CharacterOfKey(key));
+        } else if (IsCutSequenceKey(key)) {
+          // Its bytes as typed, each shown in a cell as an invalid byte is.
+          cells = CutSequenceLength(key);
+          for (int i = 0; i < cells; ++i)
+            reply.push_back(static_cast<char>(CutSequenceByte(key, i)));
         } else {
           reply.push_back(static_cast<char>(key));
         }

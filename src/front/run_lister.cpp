@@ -143,7 +143,11 @@ int RunProgram(const std::vector<std::string>& arguments, Process& process) {
   }
   // An environment no listing can work with ends the program before the terminal is
   // touched, as an unknown option word does.
-  if (std::string error = process.ConfigurationError(); !error.empty()) {
+  const ParsedOptions options = ParseOptions(commandLine.optionText);
+  const OutputDevice device = options.outcome == ParsedOptions::Outcome::kList
+                                  ? options.settings.outputDevice
+                                  : OutputDevice::kScreen;
+  if (std::string error = process.ConfigurationError(device); !error.empty()) {
     process.WriteStandardError("tav_lst: " + error + "\n");
     return kConfigurationExitCode;
   }

@@ -1,12 +1,15 @@
 #include "lexer/lexer.h"
 
-#include <algorithm>
+#include "lexer/line_lexers.h"
 
 namespace tav {
 
 void Lexer::ClassifyLine(std::string_view text, Highlight* classes) {
-  (void)language_;
-  std::fill_n(classes, text.size(), Highlight::kPlain);
+  if (language_ == SourceLanguage::kC) {
+    carried_ = lexing::ClassifyCLine(text, classes, carried_);
+  } else {
+    lexing::ClassifyBasicLine(text, classes);
+  }
 }
 
 }  // namespace tav

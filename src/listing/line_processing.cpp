@@ -61,12 +61,25 @@ void ExpandMarkedTabs(ListingContext& context, std::size_t tabWidth) {
              out.data() + out.size());
 }
 
+// Gives each byte of the current text its class, once for the whole source line, before
+// the form feed and the split cut it: every part then takes its classes by offset.
+void ClassifyText(ListingContext& context) {
+  const LineText& text = context.state.line.currentText;
+  const std::string_view rest = text.Rest();
+  if (context.lineClasses.size() < rest.size()) context.lineClasses.resize(rest.size());
+  context.lexer->ClassifyLine(rest, context.lineClasses.data());
+  context.classOrigin = text.Span().begin;
+}
+
 }  // namespace
 
 void ExpandTabs(ListingContext& context) {
   LineText& text = context.state.line.currentText;
   const std::string_view line = text.Rest();
-  const std::size_t tabWidth = static_cast<std::size_t>(context.settings.tabWidth);
+  const std::size_t stops = static_cast<std::size_t>(context.settings.tabStops);
+  // Tabs that begin a line reach as far as so many stops do.
+  const std::size_t tabWidth =
+      stops != 0 ? stops : static_cast<std::size_t>(context.settings.tabWidth);
   // The blanks and tabs the line begins with become its indentation count, uncopied.
   if (const std::size_t tabs = context.textHints.leadingTabs; tabs > 0 && tabs < line.size()) {
     // The usual indentation, by tabs alone, told by the reader: no tab is last.
@@ -74,11 +87,13 @@ void ExpandTabs(ListingContext& context) {
     text.Continue(after.indent, static_cast<std::size_t>(after.rest - line.data()) + 1);
     return;
   }
-  if (context.textHints.tabsMarked && tabWidth <= kWidestMarkedTab) {
+  if (stops == 0 && context.textHints.tabsMarked && tabWidth <= kWidestMarkedTab) {
     ExpandMarkedTabs(context, tabWidth);
     return;
   }
-  const SplitText expanded = ExpandTabsOf(line, tabWidth, context.scratch);
+  const SplitText expanded = stops != 0
+                                 ? ExpandTabStopsOf(line, stops, context.utf8, context.scratch)
+                                 : ExpandTabsOf(line, tabWidth, context.scratch);
   if (expanded.rest == context.scratch.data()) {
     text.Refer(std::string_view(expanded.rest, expanded.size),
                context.scratch.data() + context.scratch.size());
@@ -116,6 +131,10 @@ void PrintSourceLine(ListingContext& context) {
   // Only the line's own text can hold tabs, and only a fresh text (the line, or the text
   // after a form feed) can hold a form feed: continuations are parts of those.
   if (context.textHints.mayHoldTabs) ExpandTabs(context);
+  const bool highlighted = context.lexer.has_value();
+  if (highlighted) [[unlikely]] {
+    ClassifyText(context);
+  }
   // Whether a page ended inside the text being written, after its first listing line.
   bool pageEndedInText = false;
   bool firstOfText = true;
@@ -133,7 +152,15 @@ void PrintSourceLine(ListingContext& context) {
     firstOfText = false;
   };
   auto put = [&](std::string_view head, std::size_t blanks, std::string_view text) {
-    context.output.WriteLine(head, blanks, text);
+    if (highlighted) [[unlikely]] {
+      // The segment's bytes lie in the classified text's buffer: their classes are at
+      // the same offset (a form feed's copy of the buffer keeps the offsets).
+      const std::size_t at = static_cast<std::size_t>(text.data() - state.line.currentText.Data()) -
+                             context.classOrigin;
+      context.output.WriteClassedLine(head, blanks, text, context.lineClasses.data() + at);
+    } else {
+      context.output.WriteLine(head, blanks, text);
+    }
   };
   auto cut = [&](const SplitText& text) { return CutText(context, text); };
   for (bool freshText = context.textHints.mayHoldOtherControlBytes;;) {

@@ -9,6 +9,7 @@
 
 #include "listing/line_fitting.h"
 #include "listing/listing_context.h"
+#include "listing/tab_stops.h"
 #include "text/control_bytes.h"
 #include "text/text_room.h"
 
@@ -20,8 +21,9 @@ namespace tav {
 // page after the current one, where the rest of the line continues.
 void PrintSourceLine(ListingContext& context);
 
-// Expands the tabs of `currentText`: a tab becomes `tabWidth` blanks, except that a tab
-// that is the last character (and not the first) is removed.
+// Expands the tabs of `currentText`: a tab becomes `tabWidth` blanks, or with tab stops
+// the blanks to the next stop (ExpandTabStopsOf), except that a tab that is the last
+// character (and not the first) is removed.
 void ExpandTabs(ListingContext& context);
 // The same for a line as plain values: its leading blanks and tabs become the indentation
 // count, and a rest that holds tabs is expanded into `out` (made large enough, with
@@ -32,7 +34,7 @@ inline constexpr std::size_t kWidestMarkedTab = 16;
 // The blanks of the tab at offset `at` of a line of `size` bytes: tabWidth, except for
 // one in the last position that is not also the first, which is dropped.
 inline std::size_t BlanksOfTab(std::size_t at, std::size_t size, std::size_t tabWidth) {
-  return at == 0 || at + 1 != size ? tabWidth : 0;
+  return TabVanishes(at, size) ? 0 : tabWidth;
 }
 
 // The run of blanks and tabs `line` begins with, and the indentation count it becomes.

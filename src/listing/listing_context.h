@@ -3,9 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lexer/lexer.h"
 #include "listing/line_head.h"
 #include "listing/line_hints.h"
 #include "listing/listing_settings.h"
@@ -45,6 +48,9 @@ struct ListingContext {
   CharClasses classes{settings};
   // The running line number on the console: while printing, when the console is the screen.
   const bool showProgress = !output.IsScreen() && console.IsScreen();
+  // The lean loop for usual lines may run: no progress count to show and no tab stops
+  // (whose columns only ExpandTabs counts). One flag, so that its admission asks once.
+  const bool usualLinesAllowed = !showProgress && settings.tabStops == 0;
   // What the reader saw of `currentText`, so that it is not searched for tabs and form
   // feeds again; the default knows nothing.
   LineHints textHints;
@@ -58,6 +64,17 @@ struct ListingContext {
   // The room for text on a listing line: the width without the margin and prefix.
   const std::int64_t availableWidth = settings.lineWidth - settings.PrefixWidth();
   LineHead lineHead{settings.leftMargin, settings.showNumbers};
+  // Set when the listing is highlighted (the channel draws classes and --highlight is not
+  // never): one lexer for the listing, so that a file starts afresh. Each source line's
+  // text is classified once, after tab expansion and before any split, into `lineClasses`;
+  // the byte at offset `classOrigin + i` of the text's buffer has class lineClasses[i], so
+  // every segment, continuation and the text after a form feed take theirs by offset.
+  std::optional<Lexer> lexer;
+  std::vector<Highlight> lineClasses;
+  std::size_t classOrigin = 0;
+  // With --pages, the channel `output` is, which BeginPage tells where each page begins;
+  // none otherwise.
+  class PageSelectingChannel* pageSelection = nullptr;
 
   ListingContext(const ListingSettings& s, ListingState& st, OutputChannel& out, Console& con)
       : settings(s), state(st), output(out), console(con) {}

@@ -5,6 +5,7 @@ namespace tav {
 void SelectCLanguage(ListingSettings& settings) {
   settings.breakAfterChars = kCBreakAfter;
   settings.breakBeforeChars = kCBreakBefore;
+  settings.language = SourceLanguage::kC;
 }
 
 }  // namespace tav

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lexer/lexer.h"
 #include "listing/line_text.h"
 #include "platform/devices.h"
 
@@ -40,6 +41,8 @@ struct ListingSettings {
   std::vector<PageRange> pages;
   // --highlight: never, or as the device can (the device applies NO_COLOR).
   HighlightMode highlight = HighlightMode::kAuto;
+  // The language the text is highlighted as (the one the break sets are chosen for).
+  SourceLanguage language = SourceLanguage::kBasic;
   std::string breakAfterChars = kBasicBreakAfter;
   std::string breakBeforeChars = kBasicBreakBefore;
 
@@ -53,7 +56,7 @@ struct ListingSettings {
   }
 };
 
-// Replaces both break sets with the C sets.
+// Replaces both break sets with the C sets, and highlights as C.
 void SelectCLanguage(ListingSettings& settings);
 
 // A form feed requests a new page for the line after the text that held it.

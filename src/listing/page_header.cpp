@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "listing/numeric_field.h"
+#include "listing/page_selection.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {
@@ -13,11 +15,29 @@ constexpr std::string_view kPageWord = "Page ";
 constexpr int kPageDigits = 3;
 constexpr std::string_view kPageGap = "  ";
 
+std::string StampText(const FileStamp& stamp) {
+  return "File Date & Time = " + DateAndTime(stamp.month, stamp.day, stamp.year, ", ", stamp.hour,
+                                             stamp.minute, 2 * stamp.twoSeconds);
+}
+
 }  // namespace
 
-std::size_t PageLineWidth(int leftMargin, std::string_view headerText) {
+std::size_t StampLineWidth(int leftMargin, const FileStamp& stamp) {
+  return static_cast<std::size_t>(leftMargin) + StampText(stamp).size();
+}
+
+std::size_t PageLineWidth(int leftMargin, std::string_view headerText, bool utf8Name) {
+  std::size_t columns = headerText.size();
+  if (utf8Name) {
+    columns = 0;
+    for (std::size_t at = 0; at < headerText.size();) {
+      const Utf8Char c = DecodeUtf8(headerText, at);
+      columns += static_cast<std::size_t>(CharWidth(c));
+      at += c.length;
+    }
+  }
   return static_cast<std::size_t>(leftMargin) + kPageWord.size() + kPageDigits + kPageGap.size() +
-         headerText.size();
+         columns;
 }
 
 void PrintPageHeader(ListingContext& context) {
@@ -25,7 +45,12 @@ void PrintPageHeader(ListingContext& context) {
   ListingState& state = context.state;
   OutputChannel& out = context.output;
   state.page.pageBreak = PageBreakState::kNone;
-  if (out.IsScreen()) context.console.PauseScreen();
+  // A page not chosen by --pages goes nowhere, and the screen does not pause for it.
+  bool shown = true;
+  if (context.pageSelection != nullptr) [[unlikely]] {
+    shown = context.pageSelection->BeginPage(state.page.number + 1);
+  }
+  if (shown && out.IsScreen()) context.console.PauseScreen();
   ++state.page.number;
   if (state.page.number > 1) {
     out.Write("\f");
@@ -55,8 +80,7 @@ void PrintStampBlock(ListingContext& context) {
   const FileStamp& stamp = context.state.header.fileStamp;
   OutputChannel& out = context.output;
   if (context.settings.leftMargin > 0) out.WriteBlanks(context.settings.leftMargin);
-  out.Write("File Date & Time = " + DateAndTime(stamp.month, stamp.day, stamp.year, ", ",
-                                                stamp.hour, stamp.minute, 2 * stamp.twoSeconds));
+  out.Write(StampText(stamp));
   out.EndLine();
   out.EndLine();
   context.state.page.linesOnPage += 2;

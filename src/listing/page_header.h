@@ -10,8 +10,12 @@
 namespace tav {
 
 // The width of a page's "Page" line, margin included, whose header text is `headerText`
-// (page numbers up to 999).
-std::size_t PageLineWidth(int leftMargin, std::string_view headerText);
+// (page numbers up to 999): a column a byte, or the columns of its characters where the
+// name is shown as UTF-8 (`utf8Name`).
+std::size_t PageLineWidth(int leftMargin, std::string_view headerText, bool utf8Name);
+
+// The width of page 1's file-stamp row, margin included.
+std::size_t StampLineWidth(int leftMargin, const FileStamp& stamp);
 
 // Starts the next page; afterwards `pageBreak` is None and `linesOnPage` 3, or 5 on page 1.
 void PrintPageHeader(ListingContext& context);

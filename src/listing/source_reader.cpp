@@ -92,7 +92,10 @@ bool SourceReader::Fill() {
     sampleKind_ = ClassifySample(sample);
     utf8_ = sampleKind_ == SampleKind::kUtf8;
     // A UTF-8 file's byte-order mark is no text of it.
-    if (utf8_ && sample.starts_with(kUtf8ByteOrderMark)) position_ = kUtf8ByteOrderMark.size();
+    if (utf8_ && sample.starts_with(kUtf8ByteOrderMark)) {
+      position_ = kUtf8ByteOrderMark.size();
+      byteOrderMarkSkipped_ = true;
+    }
   }
   if (size_ == 0) {
     words_ = 0;
@@ -166,7 +169,10 @@ bool SourceReader::FinishLine(std::size_t end) {
 bool SourceReader::ReadLineByRules() {
   lineStart_ = lineEnd_ = position_;
   nulsDropped_ = 0;
-  if (AtEnd()) return false;
+  // A file that holds a byte-order mark is not empty, whatever follows the mark: its first
+  // line is read even when it ends at once.
+  if (AtEnd() && !byteOrderMarkSkipped_) return false;
+  byteOrderMarkSkipped_ = false;
   lineStart_ = lineEnd_ = position_;
   for (;;) {
     if (position_ == size_) {

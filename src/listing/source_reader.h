@@ -280,6 +280,7 @@ class SourceReader {
   LineHints seen_ = LineHints::NoneSeen();
   bool sampled_ = false;  // the first block, the encoding's sample, was read
   bool utf8_ = false;
+  bool byteOrderMarkSkipped_ = false;  // and no line read since
   SampleKind sampleKind_ = SampleKind::kAscii;
 };
 

@@ -15,10 +15,12 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
   OutputChannel& output = context.output;
-  // A page, a form feed or the progress count waiting, or a channel that lends no buffer
-  // (the screen): the whole path takes the next line.
+  // A page, a form feed or the progress count waiting, tab stops, a channel that lends no
+  // buffer (the screen), or a highlighted listing (each line classified): the whole path
+  // takes the next line.
   if (state.page.pageBreak != PageBreakState::kNone || state.line.hasPending ||
-      state.page.number == 0 || context.showProgress || output.LentNext() == output.LentLimit()) {
+      state.page.number == 0 || !context.usualLinesAllowed ||
+      output.LentNext() == output.LentLimit() || context.lexer.has_value()) {
     return;
   }
   // Locals for everything the loop changes: the writes into the output buffer go through

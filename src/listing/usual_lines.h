@@ -15,8 +15,9 @@ namespace tav {
 // ...RefusesExactlyTheLinesTheWholePathMustTake; that the listing is the same either way:
 // ...ListsEveryKindOfLineAsTheWholePathDoes, ...ListsAUtf8FileAsTheWholePathDoes):
 // - the loop starts only with no page break and no text after a form feed waiting, once
-//   the first page is begun, with no running number to show on the console, and when
-//   the channel lends a buffer (ListUsualLines);
+//   the first page is begun, with no running number to show on the console and no tab
+//   stops (--tabs: the whole path counts their columns), when the channel lends a buffer,
+//   and when the listing is not highlighted (ListUsualLines);
 // - the reader hands it only a line that lies whole in the block and does not begin in
 //   its last 64 bytes, ends with the file's line end (LineEndAfter), holds no byte below
 //   32 but tabs (a form feed, NUL, a CR that is text), is not longer than kLongestLine,

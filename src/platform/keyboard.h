@@ -12,10 +12,29 @@ enum Key : int {
   // A character beyond ASCII typed on a UTF-8 terminal, one key: kKeyCharacter plus its
   // code point.
   kKeyCharacter = 0x1000000,
+  // A UTF-8 sequence cut short (its lead and the continuation bytes that came before
+  // nothing more did, or before a byte that does not continue it), one key: its two or
+  // three bytes packed by KeyOfCutSequence.
+  kKeyCutSequence = 0x40000000,
 };
 
 inline bool IsCharacterKey(int key) {
-  return key >= kKeyCharacter;
+  return key >= kKeyCharacter && key < kKeyCutSequence;
+}
+inline bool IsCutSequenceKey(int key) {
+  return key >= kKeyCutSequence;
+}
+// The count in bits 24 and 25, the bytes from bit 16 down.
+inline int KeyOfCutSequence(const unsigned char* bytes, int count) {
+  int key = kKeyCutSequence | count << 24;
+  for (int i = 0; i < count; ++i) key |= bytes[i] << (16 - 8 * i);
+  return key;
+}
+inline int CutSequenceLength(int key) {
+  return (key >> 24) & 3;
+}
+inline unsigned char CutSequenceByte(int key, int i) {
+  return static_cast<unsigned char>(key >> (16 - 8 * i));
 }
 inline char32_t CharacterOfKey(int key) {
   return static_cast<char32_t>(key - kKeyCharacter);

@@ -16,11 +16,13 @@ namespace tav {
 // job) converts a single-byte file's bytes of 128 and more from code page 437.
 enum class TextEncoding { kSingleByte, kUtf8 };
 
-// The pages of a listing, for a device that draws them: the grid of the widest row (the
-// line width) by the most rows a page holds (its header rows and the page length), and
-// the date and time its page headers show.
+// The pages of a listing, for a device that draws them: the widest row (the line width,
+// or the page-header or file-stamp row where a long name or a wide margin makes one wider),
+// the line width (the listing's own rows are never wider), the most rows a page holds (its
+// header rows and the page length), and the date and time its page headers show.
 struct PageShape {
   int columns = 80;
+  int lineWidth = 80;
   int rows = 66;
   LocalTime printed;
 };

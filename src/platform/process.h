@@ -22,8 +22,10 @@ class Process {
   // Writes `text` to standard error, as far as it can.
   virtual void WriteStandardError(std::string_view text) = 0;
   // A setting in the environment that no run can work with, as a message for standard
-  // error, or empty.
-  virtual std::string ConfigurationError() = 0;
+  // error, or empty. `listingDevice`: where the options send the listing (the screen when
+  // they list nothing), as a device that the environment sends nowhere sensible is refused
+  // only when it is used.
+  virtual std::string ConfigurationError(OutputDevice listingDevice) = 0;
   // Starts the platform, runs `run` on its services and returns its exit code, the
   // platform put away (terminal restored, print job finished or cancelled). A run that a
   // signal ended does not return: the process ends by that signal. A console that could

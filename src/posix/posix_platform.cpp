@@ -21,6 +21,7 @@
 #include "posix/io/stream_console.h"
 #include "posix/io/stream_keyboard.h"
 #include "posix/keyboard_choice.h"
+#include "posix/printer/pdf_file.h"
 #include "posix/printer/pdf_printer.h"
 #include "posix/printer/printer_file.h"
 #include "posix/printer/printer_spooler.h"
@@ -64,10 +65,15 @@ class RedirectedConsole final : public Console {
   Terminal& terminal_;
 };
 
+// Whether the printer file `path` gets a PDF: asked for, or by the name.
+bool MakesPdf(PrintFormat format, const std::string& path) {
+  return format == PrintFormat::kPdf || (format == PrintFormat::kAuto && IsPdfName(path));
+}
+
 }  // namespace
 
 PosixDevices::~PosixDevices() {
-  pdf_.reset();  // an unfinished document is taken back while its file is open
+  pdf_.reset();  // finished with the listings completed, if any
   if (printerFd_ >= 0) close(printerFd_);
 }
 
@@ -93,7 +99,11 @@ void PosixDevices::ExpectInputs(const std::vector<std::string>& typedNames) {
 
 std::string PosixDevices::SetDeviceOptions(const DeviceOptions& options) {
   options_ = options;
-  return {};
+  return ChooseSheet(options.sheet, PrintsPdfFile(), sheet_);
+}
+
+bool PosixDevices::PrintsPdfFile() const {
+  return !printerPath_.empty() && MakesPdf(printFormat_, printerPath_);
 }
 
 std::unique_ptr<InputFile> PosixDevices::OpenInput(std::string_view name) {
@@ -112,26 +122,38 @@ PosixDevices::PosixDevices(Terminal& terminal) : terminal_(terminal) {
   printFormat_ = ParsePrintFormat(getenv(kFormatVariable)).value_or(PrintFormat::kAuto);
 }
 
-std::string ConfigurationError() {
+std::string ConfigurationError(OutputDevice listingDevice) {
   const char* format = getenv(kFormatVariable);
-  if (ParsePrintFormat(format)) return {};
-  return std::string(kFormatVariable) + "=" + format +
-         ": the print job's kind must be raw, text or pdf";
+  const std::optional<PrintFormat> parsed = ParsePrintFormat(format);
+  if (!parsed) {
+    return std::string(kFormatVariable) + "=" + format +
+           ": the print job's kind must be raw, text or pdf";
+  }
+  // A PDF's bytes on the screen are of no use and garble it.
+  const char* path = getenv(kPrinterVariable);
+  if (listingDevice == OutputDevice::kPrinter && path != nullptr && *path != '\0' &&
+      MakesPdf(*parsed, path) && IsStandardOutputPath(path) && isatty(STDOUT_FILENO)) {
+    return "a PDF is not written onto the terminal: redirect standard output "
+           "(> listing.pdf) or name a file (TAV_LST_PRN=listing.pdf)";
+  }
+  return {};
 }
 
 std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, int lineWidth,
                                                          std::string_view title,
                                                          const InputFile& source) {
-  if (device == OutputDevice::kScreen) return OpenScreenChannel(terminal_);
+  if (device == OutputDevice::kScreen) {
+    const char* noColor = getenv("NO_COLOR");
+    return OpenScreenChannel(terminal_, options_.highlight, noColor != nullptr && *noColor != '\0');
+  }
   if (lineWidth < 1 || lineWidth > 255) {
     throw Failure("Illegal function call", Operation::kOpenPrinter);
   }
   std::vector<FileIdentity> sources = expectedInputs_;
   if (std::optional<FileIdentity> identity = source.Identity()) sources.push_back(*identity);
-  const bool pdf = printFormat_ == PrintFormat::kPdf ||
-                   (printFormat_ == PrintFormat::kAuto && IsPdfName(printerPath_));
-  if (pdf && !printerPath_.empty()) return OpenPdfChannel(title, sources);
-  if (printerIsStandardOutput_) return OpenPrinterStandardOutput(sources);
+  if (PrintsPdfFile()) return OpenPdfChannel(title, sources);
+  const bool text = printFormat_ == PrintFormat::kText;
+  if (printerIsStandardOutput_) return OpenPrinterStandardOutput(sources, text);
   if (!printerPath_.empty()) {
     // Opened once per run, so the listings of several files follow one another in it, at
     // one file offset, whatever it is (a file truncated once, a device, a FIFO whose
@@ -139,46 +161,27 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, in
     if (printerFd_ < 0) printerFd_ = OpenPrinterPath(printerPath_, sources);
     int fd = fcntl(printerFd_, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
-    return PrinterFileOn(fd);
+    return PrinterFileOn(fd, text);
   }
-  return OpenPrinterSpooler(title, printFormat_);
+  return OpenPrinterSpooler(title, printFormat_, options_.highlight != HighlightMode::kNever);
 }
 
 // The listings of a run make one PDF document, begun with the first and finished with the
-// last of the files named; one that fails leaves the file as empty as it found it.
+// last of the files named (PdfFile: a failure keeps the listings completed before it).
 std::unique_ptr<OutputChannel> PosixDevices::OpenPdfChannel(
     std::string_view title, const std::vector<FileIdentity>& sources) {
-  static constexpr PdfOperations kOperations{Operation::kOpenPrinter, Operation::kWritePrinter,
-                                             Operation::kClosePrinter};
   if (printerIsStandardOutput_) RefuseStandardOutputSource(sources);
   if (pdf_ == nullptr) {
-    // The module first: a file is never truncated for a PDF that cannot be made.
-    const Paper paper = SystemPaper(kOperations);
-    if (!printerIsStandardOutput_ && printerFd_ < 0) {
-      printerFd_ = OpenPrinterPath(printerPath_, sources);
-    }
-    const int fd = printerIsStandardOutput_ ? STDOUT_FILENO : printerFd_;
-    struct stat info;
-    const off_t start =
-        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? lseek(fd, 0, SEEK_CUR) : off_t{-1};
-    pdf_ = std::make_shared<PdfDocument>(
-        paper,
-        // Inside the PDF library's callback: the wait for a printer that takes nothing may
-        // not throw, and gives up with EINTR at a break key (PdfDocument then ends by it).
-        [fd, waits = WriteWaitsOf(fd)](const char* data, std::size_t size) {
-          return WriteAllWatching(fd, data, size, waits, true);
-        },
-        kOperations,
-        [fd, start] {
-          // Cut back to where the document began; nothing more can be done when that fails.
-          if (start >= 0) (void)!ftruncate(fd, start);
-        });
-    if (printerIsStandardOutput_) pdf_->EndWithReader();
+    pdf_ = std::make_shared<PdfFile>(printerIsStandardOutput_ ? std::string() : printerPath_,
+                                     sources, sheet_);
     pdfListings_ = 0;
   }
   ++pdfListings_;
   const bool last = expectedListings_ == 0 || pdfListings_ >= expectedListings_;
-  return PdfChannelOn(pdf_, std::string(title), last, [this] { pdf_.reset(); });
+  // The last listing's channel holds the document alone: it goes with the channel.
+  std::shared_ptr<PdfFile> file = last ? std::move(pdf_) : pdf_;
+  return PdfChannelOn(std::move(file), std::string(title), last,
+                      options_.highlight != HighlightMode::kNever);
 }
 
 // The console is the screen when standard output is a terminal, the keyboard the

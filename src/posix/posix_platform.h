@@ -10,15 +10,16 @@
 
 #include "platform/services.h"
 #include "posix/io/posix_clock.h"
-#include "posix/printer/pdf_printer.h"
+#include "posix/printer/pdf_file.h"
 #include "posix/printer/printer_spooler.h"
 
 namespace tav {
 
-// A setting in the environment that no run can work with (an unknown TAV_LST_FORMAT), as a
+// A setting in the environment that no run can work with (an unknown TAV_LST_FORMAT; a PDF
+// for standard output while it is a terminal, when `listingDevice` is the printer), as a
 // message for standard error, or empty. Checked before the platform is built: the program
 // then lists nothing and exits 2, as for an unknown option word.
-std::string ConfigurationError();
+std::string ConfigurationError(OutputDevice listingDevice);
 
 class Terminal;
 class RunSignals;
@@ -48,6 +49,8 @@ class PosixDevices final : public Devices {
  private:
   std::unique_ptr<OutputChannel> OpenPdfChannel(std::string_view title,
                                                 const std::vector<FileIdentity>& sources);
+  // Whether the printer's listings go to a PDF file (or standard output as one).
+  bool PrintsPdfFile() const;
 
   Terminal& terminal_;
   std::function<void()> standardInputListed_;
@@ -56,9 +59,10 @@ class PosixDevices final : public Devices {
   PrintFormat printFormat_ = PrintFormat::kAuto;  // TAV_LST_FORMAT
   int printerFd_ = -1;     // TAV_LST_PRN, open from the first printer listing to the end
   DeviceOptions options_;  // the command line's sheet and highlighting
+  ChosenSheet sheet_;      // its sheet, the paper looked up
   std::vector<FileIdentity> expectedInputs_;  // the files named for this run
   std::size_t expectedListings_ = 0;          // how many there are
-  std::shared_ptr<PdfDocument> pdf_;          // the PDF the printer file holds, until its end
+  std::shared_ptr<PdfFile> pdf_;              // the PDF the printer file holds, until its end
   std::size_t pdfListings_ = 0;               // the listings begun in it
 };
 

@@ -7,6 +7,7 @@
 
 #include "posix/io/fd_writer.h"
 #include "posix/io/run_signals.h"
+#include "posix/io/standard_error_notes.h"
 #include "posix/io/standard_streams.h"
 #include "posix/posix_platform.h"
 
@@ -28,8 +29,8 @@ void PosixProcess::WriteStandardError(std::string_view text) {
   WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
-std::string PosixProcess::ConfigurationError() {
-  return tav::ConfigurationError();
+std::string PosixProcess::ConfigurationError(OutputDevice listingDevice) {
+  return tav::ConfigurationError(listingDevice);
 }
 
 int PosixProcess::RunOnPlatform(const std::function<int(Services&)>& run) {
@@ -42,6 +43,7 @@ int PosixProcess::RunOnPlatform(const std::function<int(Services&)>& run) {
   } catch (const EndBySignal&) {
     // The platform is gone: print job cancelled, terminal restored.
   }
+  WriteStandardError(TakeStandardErrorNotes());
   // An end signal, or a reader that went away, noticed or not on the way: the process ends
   // by it.
   if (int signal = EndSignalPending()) EndProcessBySignal(signal);

@@ -12,8 +12,9 @@ class PosixProcess final : public Process {
   // A reader that went away (EPIPE) ends the process as SIGPIPE does a filter.
   std::string WriteStandardOutput(std::string_view text) override;
   void WriteStandardError(std::string_view text) override;
-  // An unknown TAV_LST_FORMAT (ConfigurationError in posix_platform.h).
-  std::string ConfigurationError() override;
+  // An unknown TAV_LST_FORMAT, a PDF for the terminal (ConfigurationError in
+  // posix_platform.h).
+  std::string ConfigurationError(OutputDevice listingDevice) override;
   // Runs on a PosixPlatform. SIGTERM and SIGHUP unwind the run (EndBySignal) so that the
   // platform's destructors cancel a print job and restore the terminal; the process then
   // ends by the same signal, noticed on the way or not. A console that could not be

@@ -301,6 +301,20 @@ TEST(CommandLineTest, UnixOptionValuesNotAllowedAreRefused) {
   EXPECT_EQ(chosen.printer, plain.printer);
 }
 
+// --tabs reaches the listing of every file named, in the printer file's bytes.
+TEST(CommandLineTest, TabStopsMoveTabAlignedCodeToItsColumns) {
+  TempDir dir;
+  dir.Write("t.c", "int\tx;\t\t/* x */\r\n\tif (x)\ty();\t\r\n");
+  Printed eight = Print(dir, {"t.c", "/lc", "/p", "--tabs=8"});
+  EXPECT_EQ(eight.result.exitCode, 0);
+  EXPECT_EQ(eight.printer,
+            OnePagePrinted("T.C", {"int     x;              /* x */", "        if (x)  y();"}));
+  Printed four = Print(dir, {"--tabs", "4", "t.c", "/lc", "/p"});
+  EXPECT_EQ(four.printer, OnePagePrinted("T.C", {"int x;      /* x */", "    if (x)  y();"}));
+  Printed design = Print(dir, {"t.c", "/lc", "/p"});
+  EXPECT_EQ(design.printer, OnePagePrinted("T.C", {"int  x;    /* x */", "  if (x)  y();"}));
+}
+
 TEST(CommandLineTest, NoFileNameShowsThePrompt) {
   TempDir dir;
   dir.Write("ok.bas", "10 END\r\n");

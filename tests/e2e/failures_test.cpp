@@ -80,6 +80,43 @@ TEST(FailuresTest, FailureStopsWithTheirReport) {
   }
 }
 
+// A UTF-8 file's byte-order mark is no text of it, but the file that holds one is not empty:
+// a mark alone, or a mark and then the Ctrl-Z that ends the file, lists as a file of one
+// blank line does (no line, the closing form feed), from a file and from a pipe.
+TEST(FailuresTest, AByteOrderMarkWithNothingAfterItListsNoLine) {
+  TempDir dir;
+  const std::string mark = "\xEF\xBB\xBF";
+  dir.Write("mark.bas", mark);
+  dir.Write("markz.bas", mark + "\x1a");
+  dir.Write("markzmore.bas", mark + "\x1a" + "10 END\r\n");
+  const std::string printer = dir.path() + "/printer.prn";
+  struct Case {
+    const char* name;
+    std::string argument;  // the file, or "-" for standard input
+    std::string input;
+    std::string shown;
+  } cases[] = {
+      {"a mark alone", "mark.bas", "", "MARK.BAS"},
+      {"a mark and Ctrl-Z", "markz.bas", "", "MARKZ.BAS"},
+      {"a mark, Ctrl-Z and text never read", "markzmore.bas", "", "MARKZMORE.BAS"},
+      {"a mark and Ctrl-Z from a pipe", "-", mark + "\x1a", "STDIN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run;
+    run.arguments = {c.argument, "/p"};
+    run.input = c.input;
+    run.workingDirectory = dir.path();
+    unlink(printer.c_str());
+    run.environment = {"TAV_LST_PRN=" + printer};
+    ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, PrinterRunConsole(c.shown));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(ReadFile(printer), "\f\r\n");
+  }
+}
+
 TEST(FailuresTest, ReportNamesAFixedOperation) {
   TempDir dir;
   ProgramRun run;

@@ -76,6 +76,9 @@ TEST(ModelTest, GeneratedSourcesListExactlyAsTheRulesSay) {
       {{"/p", "/lc", "/b10", "/w40", "/m0"}, {40, 10, 0, true, true, true}},
       {{"/p", "/nol", "/m3", "/w30", "/b12"}, {30, 12, 3, false, true, false}},
       {{"/p", "/w132", "/b66", "/lc", "/off"}, {132, 66, 10, true, false, true}},
+      {{"/p", "--tabs=8"}, {78, 55, 10, true, true, false, 8}},
+      {{"/p", "/lc", "/w40", "/b12", "--tabs", "4"}, {40, 12, 10, true, true, true, 4}},
+      {{"/p", "/nol", "/m0", "/w30", "/off", "--tabs=3"}, {30, 55, 0, false, false, false, 3}},
   };
   std::mt19937 random(20261224);
   TempDir dir;

@@ -171,7 +171,7 @@ expect_failure() {
 }
 lst devfull TAV_LST_PRN=/dev/full TAV_LST_FORMAT=pdf pages.bas /P
 expect_failure devfull "Device fault" 21C0:0342
-# A disk that fills up midway: what was written is taken back, no PDF is left.
+# A disk that fills up: the document does not fit, no PDF is left.
 if mkdir full && mount -t tmpfs -o size=16k tmpfs full 2>/dev/null; then
   lst tmpfs TAV_LST_PRN=full/listing.pdf pages.bas wide.c /P
   # (the document's end, its fonts, is what no longer fits)
@@ -183,7 +183,7 @@ if mkdir full && mount -t tmpfs -o size=16k tmpfs full 2>/dev/null; then
 else
   echo "tmpfs: cannot mount one here: the full disk is /dev/full alone"
 fi
-# A listing that fails after sheets were drawn: the file holds nothing that looks complete.
+# A listing that fails after sheets were made: the file is left as it was.
 {
   awk 'BEGIN { for (i = 1; i <= 4000; i++) printf "%d PRINT \"LINE %d\"\r\n", i * 10, i }'
   head -c 40000 /dev/zero | tr '\0' X
@@ -192,7 +192,7 @@ fi
 echo "an old listing" >midway.pdf
 lst midway TAV_LST_PRN=midway.pdf long.bas /P
 expect_failure midway "Illegal function call" 1F3A:0250
-[ ! -s midway.pdf ] || fail "midway: $(stat -c %s midway.pdf) bytes left in the PDF of a failed listing"
+[ "$(cat midway.pdf)" = "an old listing" ] || fail "midway: the file holds $(stat -c %s midway.pdf) bytes, not what it held"
 # The program without its PDF module beside it: "Device unavailable", no file made.
 mkdir alone
 cp "$TAV_LST" alone/tav_lst

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Characters beyond ASCII on a real terminal: a UTF-8 character typed is one key (one
-# page at a pause) and one character of the prompt's reply (echoed as itself, erased
+# page at a pause; a sequence cut short too) and one character of the prompt's reply (echoed as itself, erased
 # whole by Backspace, counted once toward the 255 of a reply); a single-byte file's UTF-8
 # name shows as written; in an ASCII locale every character beyond ASCII is "?", in a
 # single-byte one what it has as its bytes.
@@ -30,6 +30,43 @@ expect_screen "中 turned one page" "31 21 1" < <(three_page 2)
 key C-c
 wait_for 'Hit any key'
 key -l 'ü'
+expect_end 0
+
+# A sequence cut short is one key too, as a lone lead byte is: one page, and one character
+# of the reply (shown as its bytes are, erased whole).
+echo "== a cut sequence, one page"
+start 80 24 -- three.bas
+wait_for 'Press any key'
+key x
+wait_for 'LINE 16$'
+key -H e2 82
+wait_for 'LINE 34$'
+expect_screen "e2 82 turned one page" "31 21 1" < <(three_page 2)
+key -H e2
+wait_for 'LINE 40$'
+expect_screen "a lone lead byte turned one page" "31 9 1" < <(three_page 3)
+key x
+expect_end 0
+
+echo "== the prompt: a cut sequence erased whole"
+start 80 24 --
+wait_for '^-->$'
+key -l 'x'
+key -H e2 82
+expect_screen "the echo" "7 5 1" < <(
+  banner
+  echo "Enter path and name of the file to be listed, return for Help."
+  echo "--> xΓé"
+)
+key BSpace
+expect_screen "the cut sequence erased whole" "5 5 1" < <(
+  banner
+  echo "Enter path and name of the file to be listed, return for Help."
+  echo "--> x"
+)
+key C-c
+wait_for 'Hit any key'
+key x
 expect_end 0
 
 echo "== the prompt: echo, Backspace and the reply's bytes"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The failure stop on a real terminal: the report after a line break, "Hit any key to
 # return to system", one key, exit code 255, the terminal as it was; before the listing
-# (a missing file) and in the middle of one (a line too long), at 80x24 and 120x40.
+# (a missing file) and in the middle of one (a line too long), at 80x24 and 120x40; a
+# file-size limit met by the printer file or the PDF is a full disk.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_file toolong.bas "10 PRINT \"FIRST\"" "20 REM $(printf '%40000s' | tr ' ' x)"
@@ -41,5 +42,21 @@ PIC
   [ "$(printf '%s\n' "$got" | sed -n 8,9p)" = "$(printf '\nHit any key to return to system')" ] || fail "hit any key"
   key C-c
   expect_end 255
+done
+# A file-size limit is a full disk: the write that passes it fails, the program reports
+# "Device fault" and ends as at any failure, never killed by the limit's signal.
+lines=()
+for i in $(seq 1 300); do lines+=("$((i * 10)) REM LINE $i"); done
+make_file long.bas "${lines[@]}"
+for printer in "TAV_LST_PRN=out.prn" "TAV_LST_FORMAT=pdf TAV_LST_PRN=out.pdf"; do
+  echo "== a file-size limit with $printer"
+  # shellcheck disable=SC2086 # the printer's settings, one word each
+  PRELUDE="ulimit -f 4" start 80 24 $printer -- long.bas /p
+  wait_for 'Hit any key' || continue
+  screen | grep -qx 'Device fault in module TAV_LST1 at address [0-9A-F]\{4\}:[0-9A-F]\{4\}' ||
+    fail "$printer: no Device fault"
+  key x
+  expect_end 255
+  screen | grep -q 'File size limit' && fail "$printer: ended by the limit's signal"
 done
 finish

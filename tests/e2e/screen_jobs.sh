@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Ways out of and around a screen listing on a real terminal: Ctrl-C at a pause ends the
 # program as a break at the prompt does; Ctrl-Z and SIGTSTP stop it with the terminal as
-# it was found and SIGCONT brings the picture back; SIGTERM, SIGINT or SIGQUIT while the
-# input blocks ends it by the signal with the terminal restored; a terminal smaller than 80x24 (at the start,
+# it was found and SIGCONT brings the picture back (a Ctrl-Z with a piped input stops the
+# whole job); SIGTERM, SIGINT or SIGQUIT while the
+# input blocks ends it by the signal with the terminal restored, and so does a crash; a terminal smaller than 80x24 (at the start,
 # or shrunk at a pause) gets every line, line by line, and the full picture returns at
 # the next page once it is large enough again.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
@@ -46,6 +47,46 @@ for case in TERM:143 INT:130 QUIT:131; do
   exec 3>&-
   rm -f "$T/slow.bas"
 done
+
+# A crash (in the program or a library) runs no destructor: the terminal is put back all
+# the same (its modes, the cursor shown, the scroll region undone) before the process ends
+# by the signal. A printer listing of a FIFO shows its progress with the cursor hidden;
+# the crash is sent while it waits for the next line.
+# (A sanitizer build's own handlers would report the crash and end otherwise.)
+OWN_CRASH="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"
+for case in SEGV:139 BUS:135 FPE:136 ILL:132 ABRT:134; do
+  echo "== SIG${case%:*} during a printer listing"
+  mkfifo "$T/slow.bas"
+  PRELUDE="ulimit -c 0" start 80 24 TAV_LST_PRN=out.prn "$OWN_CRASH" -- slow.bas /p
+  exec 3>"$T/slow.bas"
+  printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
+  wait_for '^ +1$'
+  [ "$(cursor)" = "0 5 0" ] || fail "SIG${case%:*}: the cursor is not hidden during the listing: $(cursor)"
+  kill -"${case%:*}" "$(program_pid)"
+  expect_end "${case#*:}"
+  exec 3>&-
+  rm -f "$T/slow.bas"
+done
+
+echo "== SIGSEGV with a scroll region set"
+mkfifo "$T/slow.bas"
+PRELUDE="ulimit -c 0" start 80 24 "$OWN_CRASH" -- slow.bas
+exec 3>"$T/slow.bas"
+printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
+wait_for 'Press any key'
+key x
+wait_for '1  0: 10 REM ONE'
+# the terminal grows: the screen keeps its 24 rows, in a scroll region, until its next clear
+resize 80 30
+printf '30 REM THREE\r\n40 REM FOUR\r\n' >&3
+wait_for '3  0: 30 REM THREE'
+[ "$(tm display -p -t app '#{scroll_region_lower}')" = 23 ] || fail "no scroll region during the listing"
+kill -SEGV "$(program_pid)"
+expect_end 139
+region=$(tm display -p -t app '#{scroll_region_upper} #{scroll_region_lower}')
+[ "$region" = "0 29" ] || fail "SIGSEGV: the scroll region left as $region"
+exec 3>&-
+rm -f "$T/slow.bas"
 
 # The program typed as its own command at a shell with job control.
 lst_at() { job_shell "$1" "$2" "$(printf '%q' "$TAV_LST") ${*:3}"; }
@@ -93,6 +134,33 @@ wait_for '3  0: 30 REM THREE'
 key x
 expect_end 0
 rm -f "$T/slow.bas"
+
+# A Ctrl-Z the program reads itself stops the whole job: the other program of the pipeline
+# too, so that the shell gets the job back at once, not at a second Ctrl-Z.
+echo "== Ctrl-Z while a piped input blocks, then fg"
+mkfifo "$T/feed"
+job_shell 80 24 "cat feed | $(printf '%q' "$TAV_LST") -"
+exec 3<>"$T/feed" # (after the terminal's server started, which would keep it open)
+printf '10 REM ONE\r\n20 REM TWO\r\n' >&3
+wait_for 'Press any key'
+key x
+wait_for '1  0: 10 REM ONE'
+sleep 0.3 # the program now waits in a read of the pipe, cat in a read of the FIFO
+before_stop=$(screen)
+cursor_before_stop=$(cursor)
+key C-z
+wait_until 2 shows 'Stopped' || fail "Ctrl-Z with a piped input: the shell did not get the job back"
+stopped "Ctrl-Z with a piped input"
+# the same picture, below the row of the shell's command, which the redraw cleared
+expect_screen "Ctrl-Z with a piped input: the picture drawn again" "$cursor_before_stop" \
+  < <(echo; printf '%s\n' "$before_stop" | tail -n +2)
+printf '30 REM THREE\r\n' >&3
+exec 3>&-
+wait_for '3  0: 30 REM THREE'
+key x # the pause at the end of the input
+wait_for 'Print of file STDIN is complete'
+expect_end 0
+rm -f "$T/feed"
 
 # The rows the pane has shown, history included, rows the pane wrapped joined, without the
 # rows still blank at the end.

@@ -215,6 +215,8 @@ fi
 stop_cups_server
 lst stopped small.bas /P
 expect_failure stopped "Device timeout" "21C0:0318"
+[ "$(cat "$D/run/stopped.err")" = "tav_lst: no print server is running at $CUPS_SERVER; print to a file instead with TAV_LST_PRN=listing.pdf" ] ||
+  fail "stopped: standard error: $(cat "$D/run/stopped.err")"
 
 if ((FAILURES > 0)); then
   echo "cupsd's log:"

@@ -72,6 +72,12 @@ TEST(ScreenModelTest, EachByteHasItsEffect) {
        "B",
        {{2, "B"}},
        {2, 2}},
+      {"28 in column 80 of row 24 scrolls",
+       {24, 79},
+       "A\x1c"
+       "B",
+       {{23, Times(78, ' ') + "A"}, {24, "B"}},
+       {24, 2}},
       {"29 moves left",
        {1, 1},
        "AB\x1d"

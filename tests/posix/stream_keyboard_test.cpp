@@ -1,6 +1,6 @@
 // The keys of redirected standard input, read from a real pipe: a reply's UTF-8 character
-// is one key in a UTF-8 locale and bytes in any other; bytes that make no character stay
-// keys of their own, in order; CR LF is one Enter.
+// is one key in a UTF-8 locale and bytes in any other, and so is a sequence cut short;
+// bytes that begin no character stay keys of their own, in order; CR LF is one Enter.
 #include "posix/io/stream_keyboard.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,11 @@ std::vector<int> KeysOf(const std::string& input, bool utf8) {
   return keys;
 }
 
+int Cut(const std::string& bytes) {
+  return KeyOfCutSequence(reinterpret_cast<const unsigned char*>(bytes.data()),
+                          static_cast<int>(bytes.size()));
+}
+
 TEST(StreamKeyboardTest, AUtf8CharacterIsOneKeyInAUtf8Locale) {
   struct Case {
     std::string input;
@@ -42,7 +47,12 @@ TEST(StreamKeyboardTest, AUtf8CharacterIsOneKeyInAUtf8Locale) {
       {"\xE4\xB8\xAD\xF0\x9F\x98\x80", true, {KeyOfCharacter(0x4E2D), KeyOfCharacter(0x1F600)}},
       // a lead without its continuation: the lead, then what followed it, as keys
       {"\xC3x\xC3", true, {0xC3, 'x', 0xC3}},
-      {"\xE4\xB8\r", true, {0xE4, 0xB8, kKeyEnter}},
+      // a sequence cut short is one key, whatever ends it; what does not continue it
+      // (here a byte no valid sequence has after E0) is a key of its own
+      {"\xE4\xB8\r", true, {Cut("\xE4\xB8"), kKeyEnter}},
+      {"\xF0\x9F\x98x", true, {Cut("\xF0\x9F\x98"), 'x'}},
+      {"\xE2\x82", true, {Cut("\xE2\x82")}},
+      {"\xE0\x80\x80", true, {0xE0, 0x80, 0x80}},
       {"\x80\xBF", true, {0x80, 0xBF}},
       {"\xC3\xBC", false, {0xC3, 0xBC}},
   };

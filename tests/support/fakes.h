@@ -15,19 +15,63 @@
 
 namespace tav::testing {
 
+// The letter a recording channel writes for a class: " " plain, K keyword, C comment,
+// S string, N line number.
+inline char ClassLetter(Highlight c) {
+  switch (c) {
+    case Highlight::kPlain:
+      return ' ';
+    case Highlight::kKeyword:
+      return 'K';
+    case Highlight::kComment:
+      return 'C';
+    case Highlight::kString:
+      return 'S';
+    case Highlight::kLineNumber:
+      return 'N';
+  }
+  return '?';
+}
+
+// For a channel that records the classes it is given: `classes` holds a letter for each
+// byte of `bytes` (ClassLetter); whatever came without classes is plain.
+struct ClassRecord {
+  std::string* classes = nullptr;  // none: the channel draws no classes
+
+  // Appends a classed text to `bytes` and its letters to the record.
+  void Append(std::string& bytes, std::string_view text, const Highlight* of) const {
+    PadTo(bytes);
+    bytes.append(text);
+    for (std::size_t i = 0; i < text.size(); ++i) *classes += ClassLetter(of[i]);
+  }
+  // The bytes that came without classes are plain.
+  void PadTo(const std::string& bytes) const {
+    if (classes != nullptr) classes->resize(bytes.size(), ' ');
+  }
+};
+
 // Collects the listing's bytes; line ends are written as `lineEnd` ("\n" unless told) and
 // Ctrl-Z is kept, so that tests see exactly what the engine asked for.
 class CollectingChannel final : public OutputChannel {
  public:
   explicit CollectingChannel(std::string& bytes, TextEncoding* encoding = nullptr,
                              bool* noCtrlZ = nullptr, bool isScreen = false,
-                             std::string_view lineEnd = "\n")
+                             std::string_view lineEnd = "\n", ClassRecord record = {})
       : bytes_(bytes),
         encoding_(encoding),
         noCtrlZ_(noCtrlZ),
         isScreen_(isScreen),
-        lineEndText_(lineEnd) {}
+        lineEndText_(lineEnd),
+        record_(record) {}
   bool IsScreen() const override { return isScreen_; }
+  bool DrawsHighlight() const override { return record_.classes != nullptr; }
+  void WriteClassedLine(std::string_view head, std::size_t blanks, std::string_view text,
+                        const Highlight* classes) override {
+    Write(head);
+    WriteBlanks(blanks);
+    record_.Append(bytes_, text, classes);
+    EndLine();
+  }
   void PromiseNoCtrlZ() override {
     if (noCtrlZ_ != nullptr) *noCtrlZ_ = true;
   }
@@ -45,6 +89,7 @@ class CollectingChannel final : public OutputChannel {
   bool* noCtrlZ_;
   bool isScreen_;
   std::string lineEndText_;
+  ClassRecord record_;
 };
 
 // Collects the listing as CollectingChannel does, but lends the engine a buffer of
@@ -53,15 +98,25 @@ class CollectingChannel final : public OutputChannel {
 class LendingChannel final : public OutputChannel {
  public:
   LendingChannel(std::string& bytes, std::size_t size, bool isScreen = false,
-                 std::string_view lineEnd = "\n")
+                 std::string_view lineEnd = "\n", ClassRecord record = {})
       : bytes_(bytes),
         buffer_(std::make_unique<char[]>(size)),
         size_(size),
         isScreen_(isScreen),
-        lineEndText_(lineEnd) {
+        lineEndText_(lineEnd),
+        record_(record) {
     SetBuffer(buffer_.get(), buffer_.get() + size_, lineEndText_);
   }
   bool IsScreen() const override { return isScreen_; }
+  bool DrawsHighlight() const override { return record_.classes != nullptr; }
+  void WriteClassedLine(std::string_view head, std::size_t blanks, std::string_view text,
+                        const Highlight* classes) override {
+    Write(head);
+    WriteBlanks(blanks);
+    Flush();
+    record_.Append(bytes_, text, classes);
+    EndLine();
+  }
   // Like the printer on a failure stop: what was listed still arrives.
   ~LendingChannel() override { Flush(); }
   void Put(std::string_view text) override {
@@ -87,6 +142,7 @@ class LendingChannel final : public OutputChannel {
   std::size_t size_;
   bool isScreen_;
   std::string lineEndText_;
+  ClassRecord record_;
 };
 
 // Records console text; "\r" line ends become "\n", the pause shows as "<pause>".
@@ -188,6 +244,8 @@ class MemoryDevices final : public Devices {
   bool noCtrlZPromised = false;                       // PromiseNoCtrlZ was called
   std::vector<DeviceOptions> deviceOptions;           // each SetDeviceOptions, in turn
   std::string deviceRefusal;                          // what SetDeviceOptions returns
+  bool drawsHighlight = false;  // the channel draws classes, recorded in `classes`
+  std::string classes;          // a letter for each byte of `listing` (ClassLetter)
 
   std::string SetDeviceOptions(const DeviceOptions& options) override {
     deviceOptions.push_back(options);
@@ -203,11 +261,12 @@ class MemoryDevices final : public Devices {
     openedDevice = device;
     openedWidth = width;
     const bool screen = device == OutputDevice::kScreen;
+    const ClassRecord record{drawsHighlight ? &classes : nullptr};
     if (lentBuffer != 0) {
-      return std::make_unique<LendingChannel>(listing, lentBuffer, screen, lineEnd);
+      return std::make_unique<LendingChannel>(listing, lentBuffer, screen, lineEnd, record);
     }
     return std::make_unique<CollectingChannel>(listing, &encoding, &noCtrlZPromised, screen,
-                                               lineEnd);
+                                               lineEnd, record);
   }
 };
 

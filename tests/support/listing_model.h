@@ -15,6 +15,7 @@ namespace tav::testing {
 struct ModelSettings {
   int lineWidth = 78, pageLength = 55, leftMargin = 10;
   bool showNumbers = true, autoIndent = true, cLanguage = false;
+  int tabStops = 0;  // --tabs=N; 0: a tab is two blanks
 };
 
 // Splits the file into lines: Ctrl-Z ends it, NUL is dropped; every LF ends a line (a CR
@@ -114,11 +115,14 @@ class ModelListing {
           out_ += "       +: ";
         }
       }
+      // A tab stands at the column of its position: every tab before it is blanks by now.
       for (std::size_t p; (p = text.find('\t')) != std::string::npos;) {
         if (p != 0 && p + 1 == text.size()) {
           text.erase(p, 1);
-        } else {
+        } else if (s_.tabStops == 0) {
           text.replace(p, 1, "  ");
+        } else {
+          text.replace(p, 1, std::string(s_.tabStops - p % s_.tabStops, ' '));
         }
       }
       if (std::size_t f = text.find('\f'); f != std::string::npos) {

@@ -172,6 +172,73 @@ std::vector<Case> Cases() {
 INSTANTIATE_TEST_SUITE_P(Cases, ListingCaseTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The printer of Printer() with tab stops every `stops` columns (--tabs).
+ListingSettings Stops(int stops, int lineWidth = 80) {
+  ListingSettings settings = Printer(lineWidth);
+  settings.tabStops = stops;
+  return settings;
+}
+
+// Tab stops: a tab moves the text on to the next multiple of the stops, counted from the
+// text's first column (display columns in a UTF-8 file); a tab that ends the text goes; a
+// leading run is the indentation, which the continuation follows.
+TEST(ListingEdgeTest, TabsMoveTheTextToTheNextStop) {
+  const std::string comment = "/* the count of lines */";
+  const std::string wide = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文: 6 bytes, 4 columns
+  const std::string mark = "e\xCC\x81";                 // é as e and a mark: 1 column
+  struct Row {
+    const char* name;
+    std::string file;
+    ListingSettings settings;
+    std::string listed;
+  } rows[] = {
+      {"C line at 4", "int\tx;\t\t" + comment + "\n", Stops(4),
+       Numbered(1, "int x;      " + comment)},
+      {"C line at 8", "int\tx;\t\t" + comment + "\n", Stops(8),
+       Numbered(1, "int     x;              " + comment)},
+      {"the design's two blanks without stops", "int\tx;\t\t" + comment + "\n", Printer(),
+       Numbered(1, "int  x;    " + comment)},
+      // Aligned columns stay aligned whatever stands before the tab.
+      {"a table at 8", "a\t1\tx\nabcdefg\t22\ty\nabcdefgh\t333\tz\n", Stops(8),
+       Numbered(1, "a       1       x") + Numbered(2, "abcdefg 22      y") +
+           Numbered(3, "abcdefgh        333     z")},
+      // A tab that is the text's last character goes, also after trailing blanks go; one
+      // that is its only character stays.
+      {"a tab at the end", "x = 1;\t\nx = 2;\t  \n\t\n", Stops(4),
+       Numbered(1, "x = 1;") + Numbered(2, "x = 2;") + Numbered(3, "    ")},
+      // Blanks and tabs mixed at the start: the column the run reaches.
+      {"a mixed leading run", "  \tx\n \t \ty\n\t  \tz\n", Stops(4),
+       Numbered(1, "    x") + Numbered(2, "        y") + Numbered(3, "        z")},
+      // The continuation of a line indented by tabs is indented as deep.
+      {"a leading tab run with a continuation",
+       "\t\tcall(argument_one, argument_two, argument_three, argument_four);\n", Stops(4, 60),
+       Numbered(1, "        call(argument_one, argument_two, ") +
+           Continued("        argument_three, argument_four);")},
+      {"a leading tab run at 8 with a tab inside",
+       "\tif (x)\t{ call(argument_one, argument_two, argument_three); }\n", Stops(8, 60),
+       Numbered(1, "        if (x)  { call(argument_one, argument_two,") +
+           Continued("         argument_three); }")},
+      // UTF-8 text before a tab counts its columns, not its bytes.
+      {"wide characters before a tab", kUtf8Start + wide + "\tx\n" + mark + "\ty\n", Stops(4),
+       Numbered(1, "10 REM caf" + kE) + Numbered(2, wide + "    x") + Numbered(3, mark + "   y")},
+      {"an accent before a tab", kUtf8Start + kE + "\t" + kE + kE + "\tz\n", Stops(4),
+       Numbered(1, "10 REM caf" + kE) + Numbered(2, kE + "   " + kE + kE + "  z")},
+      // In a single-byte file every byte is a column.
+      {"single bytes before a tab", "\xC9\xCD\tx\n", Stops(4), Numbered(1, "\xC9\xCD  x")},
+      // The text after a form feed goes on the next page, its tabs at the columns of the
+      // whole line: they are expanded before the form feed cuts it.
+      {"a tab and a form feed", "a\tb\fc\td\n", Stops(4),
+       Numbered(1, "a   b ") + "\f\nPage   2  TEST.BAS  12-22-1991 09:05:07\n\n" +
+           Continued("c d")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Listed run = ListBothWays(row.file, row.settings);
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(run.listing, kHeader + row.listed + "\f\n<closed>");
+  }
+}
+
 // The sample (the first read, 64 KiB here) ends inside a character: still UTF-8.
 TEST(ListingEdgeTest, SampleEndingInsideACharacterIsStillUtf8) {
   std::string file = Filler(1638);             // 65,520 bytes

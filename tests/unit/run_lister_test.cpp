@@ -317,6 +317,7 @@ class FakeProcess final : public Process {
   std::string errors;
   bool outputWritable = true;
   std::string configurationError;
+  OutputDevice askedFor = OutputDevice::kScreen;  // the device ConfigurationError was told
   bool platformStarted = false;
   FakePlatform platform;
 
@@ -326,7 +327,10 @@ class FakeProcess final : public Process {
     return {};
   }
   void WriteStandardError(std::string_view text) override { errors += text; }
-  std::string ConfigurationError() override { return configurationError; }
+  std::string ConfigurationError(OutputDevice listingDevice) override {
+    askedFor = listingDevice;
+    return configurationError;
+  }
   int RunOnPlatform(const std::function<int(Services&)>& run) override {
     platformStarted = true;
     return run(platform.services);
@@ -411,6 +415,28 @@ TEST(RunProgramTest, AnswersOnTheStandardStreamsOrRunsOnThePlatform) {
     EXPECT_EQ(process.platformStarted, row.platformStarted);
     EXPECT_EQ(process.platform.devices.openedDevice.has_value(), row.listed);
     EXPECT_EQ(process.platform.console.text.empty(), !row.listed);
+  }
+}
+
+// The environment is judged for the device the options list to: a printer setting that
+// only a printer listing would use cannot stop a screen listing or the help screen.
+TEST(RunProgramTest, TellsTheEnvironmentCheckWhereTheListingGoes) {
+  struct Row {
+    std::vector<std::string> arguments;
+    OutputDevice device;
+  } rows[] = {
+      {{"a.bas", "/p"}, OutputDevice::kPrinter},
+      {{"a.bas"}, OutputDevice::kScreen},
+      {{"a.bas", "/p", "/h"}, OutputDevice::kScreen},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments.size());
+    FakeProcess process;
+    process.askedFor =
+        row.device == OutputDevice::kScreen ? OutputDevice::kPrinter : OutputDevice::kScreen;
+    process.configurationError = "BAD";
+    EXPECT_EQ(RunProgram(row.arguments, process), 2);
+    EXPECT_EQ(process.askedFor, row.device);
   }
 }
 

@@ -137,6 +137,12 @@ TEST(TextEncodingTest, AByteOrderMarkIsNotListed) {
                       chunk),
               (Lines{"10 PRINT"}));
     EXPECT_EQ(LinesOf("\xEF\xBB\xBF\n", chunk), (Lines{""}));
+    // A file of a mark alone, or a mark and Ctrl-Z, is not empty: one empty line.
+    EXPECT_EQ(LinesOf("\xEF\xBB\xBF", chunk), (Lines{""}));
+    EXPECT_EQ(LinesOf("\xEF\xBB\xBF\x1a"
+                      "10 END\n",
+                      chunk),
+              (Lines{""}));
     // Anywhere else it is text; in a single-byte file its bytes are three characters.
     EXPECT_EQ(LinesOf("A\xEF\xBB\xBF\n", chunk), (Lines{"A\xEF\xBB\xBF"}));
     EXPECT_EQ(LinesOf("\xEF\xBB\xBF\xE9 \xE9\n", chunk), (Lines{"\xEF\xBB\xBF\xE9 \xE9"}));

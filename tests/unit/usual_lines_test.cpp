@@ -109,8 +109,14 @@ std::vector<Variant> Variants() {
   narrow.lineWidth = 30;
   narrow.pageLength = 10;
   narrow.tabWidth = 0;
+  ListingSettings stops = printer;
+  stops.tabStops = 4;
+  ListingSettings wideStops = wide;
+  wideStops.tabStops = 8;
   return {{"printer", printer},
           {"wide C, no numbers", wide},
+          {"tab stops 4", stops},
+          {"wide C, tab stops 8", wideStops},
           {"no auto-indent, tab 8", plain},
           {"narrow, tab 0", narrow},
           {"screen", ListingSettings{}}};
@@ -273,7 +279,7 @@ TEST(UsualLinesTest, RefusesWhatOnlyTheWholePathKnows) {
                 printer),
             std::string(90, 'e') + accents);
   // A page break or the text after a form feed waiting, no page yet, the running number
-  // on the console, a channel that lends no buffer: the loop takes nothing.
+  // on the console, a channel that lends no buffer, tab stops: the loop takes nothing.
   using Prepare = void (*)(ListingState&, ListingContext&);
   const Prepare waiting[] = {
       [](ListingState& s, ListingContext&) { s.page.pageBreak = PageBreakState::kRequested; },
@@ -283,6 +289,10 @@ TEST(UsualLinesTest, RefusesWhatOnlyTheWholePathKnows) {
   for (Prepare prepare : waiting) EXPECT_EQ(FirstRefused(file, printer, 1 << 16, prepare), "usual");
   EXPECT_EQ(FirstRefused(file, printer, 1 << 16, nullptr, 1 << 16, true), "usual");
   EXPECT_EQ(FirstRefused(file, printer, 1 << 16, nullptr, 0), "usual");
+  // Tab stops, whose columns only the whole path counts.
+  ListingSettings stops = printer;
+  stops.tabStops = 4;
+  EXPECT_EQ(FirstRefused(file, stops), "usual");
 }
 
 }  // namespace

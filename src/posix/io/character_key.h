@@ -9,9 +9,11 @@
 
 namespace tav {
 
-// The character key of the UTF-8 sequence that `lead` (a byte of 128 or more) begins, its
-// other bytes taken from `next` (a byte, or -1 when none comes); 0 when they make no valid
-// sequence, the bytes taken after the lead then left in `unread`, to be keys of their own.
+// The key of the UTF-8 sequence that `lead` (a byte of 128 or more) begins, its other
+// bytes taken from `next` (a byte, or -1 when none comes): a character key when they make
+// the whole sequence; a cut-sequence key when they begin one that nothing more finished;
+// 0 when the lead begins none or nothing followed it (a key of its own). A byte that does
+// not continue the sequence is left in `unread`, to be a key of its own.
 template <typename Next>
 int CharacterKeyOf(unsigned char lead, Next next, std::string& unread) {
   const std::size_t length = Utf8SequenceLength(lead);
@@ -21,14 +23,18 @@ int CharacterKeyOf(unsigned char lead, Next next, std::string& unread) {
     const int byte = next();
     if (byte < 0) break;
     bytes += static_cast<char>(byte);
-    if ((byte & 0xC0) != 0x80) break;
+    const bool continues =
+        bytes.size() == length ? DecodeUtf8(bytes, 0).Valid() : IsCutUtf8Sequence(bytes);
+    if (!continues) {
+      unread.assign(1, static_cast<char>(byte));
+      bytes.pop_back();
+      break;
+    }
   }
-  const Utf8Char character = DecodeUtf8(bytes, 0);
-  if (character.Valid() && character.length == bytes.size()) {
-    return KeyOfCharacter(character.codePoint);
-  }
-  unread.assign(bytes, 1);
-  return 0;
+  if (bytes.size() == length) return KeyOfCharacter(DecodeUtf8(bytes, 0).codePoint);
+  if (bytes.size() == 1) return 0;
+  return KeyOfCutSequence(reinterpret_cast<const unsigned char*>(bytes.data()),
+                          static_cast<int>(bytes.size()));
 }
 
 }  // namespace tav

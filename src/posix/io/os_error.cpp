@@ -50,6 +50,7 @@ std::string WriteFailureMessage(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // a file-size limit (ulimit -f) is a full disk
       return "Device fault";
     default:
       return "Device I/O error";

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "platform/console.h"
+#include "posix/io/crash_restore.h"
 
 namespace tav {
 namespace {
@@ -43,7 +44,7 @@ struct Saved {
 };
 Saved g_saved[] = {{SIGTERM, {}, false},  {SIGHUP, {}, false}, {SIGTSTP, {}, false},
                    {SIGWINCH, {}, false}, {SIGINT, {}, false}, {SIGQUIT, {}, false},
-                   {SIGPIPE, {}, false}};
+                   {SIGPIPE, {}, false},  {SIGXFSZ, {}, false}};
 
 void Install(Saved& saved, void (*handler)(int), int flags, bool keepIgnored) {
   struct sigaction old {};
@@ -56,7 +57,9 @@ void Install(Saved& saved, void (*handler)(int), int flags, bool keepIgnored) {
   if (sigaction(saved.signal, &action, &saved.old) == 0) saved.installed = true;
 }
 
-void StopNow() {
+// `wholeGroup`: the stop the terminal's Ctrl-Z would have made, which stops every
+// program of the job (the others of a pipeline too), so that the shell gets the job back.
+void StopNow(bool wholeGroup) {
   g_stopRequested = 0;
   if (!g_jobControl) return;
   if (g_stopListener != nullptr) g_stopListener->BeforeStop();
@@ -69,7 +72,8 @@ void StopNow() {
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);  // the process stands here until SIGCONT
+  // The process stands here until SIGCONT.
+  if (!wholeGroup || kill(0, SIGTSTP) != 0) raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
   g_stopRequested = 0;
   if (g_stopListener != nullptr) g_stopListener->AfterContinue();
@@ -86,9 +90,12 @@ RunSignals::RunSignals() {
   Install(g_saved[4], OnEnd, 0, true);
   Install(g_saved[5], OnEnd, 0, true);
   Install(g_saved[6], SIG_IGN, 0, false);
+  Install(g_saved[7], SIG_IGN, 0, false);  // a write past the file-size limit fails (EFBIG)
+  InstallCrashRestore();
 }
 
 RunSignals::~RunSignals() {
+  RemoveCrashRestore();
   for (Saved& saved : g_saved) {
     if (saved.installed) sigaction(saved.signal, &saved.old, nullptr);
     saved.installed = false;
@@ -97,7 +104,7 @@ RunSignals::~RunSignals() {
 }
 
 void ActOnSignals() {
-  if (g_stopRequested) StopNow();
+  if (g_stopRequested) StopNow(false);
   if (g_endSignal != 0) throw EndBySignal{g_endSignal};
 }
 
@@ -116,7 +123,7 @@ void EndAsReaderGone() {
 
 bool StopForJobControl() {
   if (!g_jobControl) return false;
-  StopNow();
+  StopNow(true);
   ActOnSignals();
   return true;
 }

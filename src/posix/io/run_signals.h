@@ -10,12 +10,13 @@
 //  - SIGWINCH: the screen takes the terminal's new size at its next picture.
 //  - SIGPIPE: ignored; a write to standard output whose reader has gone ends the run as
 //    if by SIGPIPE (EndAsReaderGone), after the same unwinding.
+//  - SIGXFSZ: ignored; a write past the file-size limit fails with EFBIG, a full disk.
 // SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGTSTP are caught without SA_RESTART, so that a
 // blocking read, open or poll returns EINTR and its caller comes here. The waits
 // (WaitReadable for a key, WaitWatching for the input, the printer or the print server)
 // take the signals only inside the wait, so none slips in between the check and the wait.
 // A signal ignored when the program started (nohup, a shell without job control) stays
-// ignored.
+// ignored. A crash puts the terminal back first (crash_restore.h).
 #pragma once
 
 #include <vector>
@@ -75,9 +76,9 @@ int EndSignalPending() noexcept;
 // cannot throw; PosixProcess then ends the process by SIGPIPE.
 void NoteReaderGone() noexcept;
 [[noreturn]] void EndAsReaderGone();
-// Stops the process as SIGTSTP does (Ctrl-Z read as a key) and returns true once it is
-// continued; returns false at once when SIGTSTP was ignored at the start (no job control:
-// nobody could continue it).
+// Stops the process group as the terminal's Ctrl-Z does (Ctrl-Z read as a key: the other
+// programs of a pipeline stop too) and returns true once the process is continued; returns false at
+// once when SIGTSTP was ignored at the start (no job control: nobody could continue it).
 bool StopForJobControl();
 // Waits up to `timeoutMs` (-1: for ever) until `fd` can be read: 1 when it can, 0 at the
 // timeout, -1 with errno EINTR when a signal came, even one that came just before the

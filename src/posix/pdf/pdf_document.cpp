@@ -26,14 +26,17 @@ bool Document::Open(const char* creator) {
   return Status();
 }
 
-int Document::BeginListing(const char* title, int columns, int rows, bool utf8, const char* date) {
-  if (columns < 1 || rows < 1) return kTavPdfFailed;
-  if (grid_.Fit(columns, rows) && !FitType()) return kTavPdfFailed;
+int Document::BeginListing(const char* title, int lineWidth, int widestRow, int rows, bool utf8,
+                           const char* date) {
+  if (lineWidth < 1 || rows < 1) return kTavPdfFailed;
+  if (grid_.Fit(lineWidth, widestRow, rows) && !FitType()) return kTavPdfFailed;
   utf8_ = utf8;
   row_ = 0;
   column_ = 0;
-  sheetOpen_ = false;
+  pageOpen_ = false;
   moved_ = false;
+  slot_ = 0;
+  grid_.UseSlot(0);
   cut_.clear();
   pendingTitle_ = title;
   if (titles_.empty()) {
@@ -77,7 +80,9 @@ int Document::EndListing() {
   for (std::size_t i = 0; i < cut_.size(); ++i) PutCode(kReplacement, 1);
   cut_.clear();
   FlushRow();
-  if (sheetOpen_) ShowSheet();
+  if (pageOpen_) EndPage();
+  // The next listing begins on a sheet of its own.
+  if (slot_ > 0) ShowSheet();
   return Result();
 }
 
@@ -131,7 +136,7 @@ void Document::FeedText(std::string_view text) {
       NextRow();
     } else if (byte == '\f') {
       FlushRow();
-      if (sheetOpen_ || moved_) ShowSheet();
+      if (pageOpen_ || moved_) EndPage();
       row_ = 0;
       column_ = 0;
       moved_ = false;
@@ -175,8 +180,26 @@ void Document::PutCode(char32_t code, int width) {
 void Document::Place(int shape, int width) {
   // Past the printable area's right edge nothing is drawn: a line printer loses it too.
   if (!grid_.Holds(column_, width)) return;
-  if (!sheetOpen_) OpenSheet();
+  if (!pageOpen_) OpenPage();
   cells_.Place(column_, shape, width);
+}
+
+void Document::FlushRow() {
+  if (cells_.empty()) return;
+  if (!grid_.Wide(cells_.End())) {
+    cells_.Draw(cr_, grid_, fonts_, shapes_, row_);
+    return;
+  }
+  // A row wider than the grid (a long file name's page header): smaller type on its own
+  // row, the row's middle line kept, so that it fits whole and the other rows keep theirs.
+  const double x = grid_.CellLeft(0);
+  const double y = grid_.RowTop(row_) + grid_.rowHeight() / 2;
+  cairo_save(cr_);
+  cairo_translate(cr_, x, y);
+  cairo_scale(cr_, grid_.WideScale(), grid_.WideScale());
+  cairo_translate(cr_, -x, -y);
+  cells_.Draw(cr_, grid_, fonts_, shapes_, row_);
+  cairo_restore(cr_);
 }
 
 void Document::NextRow() {
@@ -184,14 +207,14 @@ void Document::NextRow() {
   moved_ = true;
   // A page longer than the grid goes on on the next sheet, as on a printer's form.
   if (row_ >= grid_.rows()) {
-    if (sheetOpen_) ShowSheet();
+    if (pageOpen_) EndPage();
     row_ = 0;
     moved_ = false;
   }
 }
 
-void Document::OpenSheet() {
-  sheetOpen_ = true;
+void Document::OpenPage() {
+  pageOpen_ = true;
   if (!pendingTitle_.empty()) {
     // The listing's bookmark, on its first sheet.
     const std::string link = "page=" + std::to_string(sheets_ + 1);
@@ -201,10 +224,32 @@ void Document::OpenSheet() {
   }
 }
 
+// The page is done: its frame, when the sheet holds several, and the next part of the
+// sheet, or the next sheet.
+void Document::EndPage() {
+  pageOpen_ = false;
+  if (grid_.slots() == 1) {
+    ShowSheet();
+    return;
+  }
+  const Box frame = grid_.Frame();
+  cairo_save(cr_);
+  cairo_set_line_width(cr_, kFrameLine);
+  cairo_rectangle(cr_, frame.left, frame.top, frame.width, frame.height);
+  cairo_stroke(cr_);
+  cairo_restore(cr_);
+  if (++slot_ == grid_.slots()) {
+    ShowSheet();
+  } else {
+    grid_.UseSlot(slot_);
+  }
+}
+
 void Document::ShowSheet() {
   cairo_show_page(cr_);
   ++sheets_;
-  sheetOpen_ = false;
+  slot_ = 0;
+  grid_.UseSlot(0);
 }
 
 }  // namespace tav::pdf

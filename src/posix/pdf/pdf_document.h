@@ -1,6 +1,7 @@
 // The document and its sheets: a listing's designed bytes drawn as a line printer prints
-// them, one sheet per listing page (CR, LF and form feed move on the grid), each listing
-// from a new sheet with its bookmark, the whole written through the program's sink.
+// them, one listing page to each sheet or to each part of one (CR, LF and form feed move
+// on the grid), each listing from a new sheet with its bookmark, the whole written through
+// the program's sink.
 #pragma once
 
 #include <cairo.h>
@@ -19,14 +20,15 @@ namespace tav::pdf {
 // The calls of pdf_module.h's table; each returns kTavPdfOk or why the document failed.
 class Document {
  public:
-  Document(TavPdfWrite write, void* closure, double width, double height)
-      : write_(write), closure_(closure), grid_(width, height) {}
+  Document(TavPdfWrite write, void* closure, const TavPdfSheet& sheet)
+      : write_(write), closure_(closure), grid_(sheet.width, sheet.height, sheet.pagesPerSheet) {}
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
   ~Document();
 
   bool Open(const char* creator);
-  int BeginListing(const char* title, int columns, int rows, bool utf8, const char* date);
+  int BeginListing(const char* title, int lineWidth, int widestRow, int rows, bool utf8,
+                   const char* date);
   int Feed(std::string_view bytes);
   int FeedUtf8(std::string_view bytes);
   int EndListing();
@@ -45,9 +47,10 @@ class Document {
   void PutByte(unsigned char byte);
   void PutCode(char32_t code, int width);
   void Place(int shape, int width);
-  void FlushRow() { cells_.Draw(cr_, grid_, fonts_, shapes_, row_); }
+  void FlushRow();
   void NextRow();
-  void OpenSheet();
+  void OpenPage();
+  void EndPage();
   void ShowSheet();
 
   TavPdfWrite write_;
@@ -65,8 +68,9 @@ class Document {
   bool utf8_ = false;
   int row_ = 0;
   int column_ = 0;
-  bool sheetOpen_ = false;
-  bool moved_ = false;  // a line end since the last form feed
+  bool pageOpen_ = false;  // something drawn on the current page
+  bool moved_ = false;     // a line end since the last form feed
+  int slot_ = 0;           // the current page's part of the sheet
   int sheets_ = 0;
   std::string cut_;
   std::string pendingTitle_;

@@ -6,14 +6,19 @@
 #include <string_view>
 
 #include "posix/pdf/pdf_document.h"
+#include "posix/pdf/pdf_font_check.h"
 #include "posix/pdf/pdf_grid.h"
 
 namespace tav::pdf {
 namespace {
 
-TavPdfDocument* Open(TavPdfWrite write, void* closure, double width, double height,
+TavPdfDocument* Open(TavPdfWrite write, void* closure, const TavPdfSheet* sheet,
                      const char* creator) {
-  auto* document = new (std::nothrow) Document(write, closure, width, height);
+  if (sheet == nullptr || !(sheet->width > 0 && sheet->height > 0) ||
+      (sheet->pagesPerSheet != 1 && sheet->pagesPerSheet != 2 && sheet->pagesPerSheet != 4)) {
+    return nullptr;
+  }
+  auto* document = new (std::nothrow) Document(write, closure, *sheet);
   if (document == nullptr) return nullptr;
   if (!document->Open(creator)) {
     document->Discard();
@@ -41,9 +46,14 @@ int Guard(Call call) {
 const TavPdfApi kApi = {
     kTavPdfApiVersion,
     SystemPaper,
+    [](const char* name, double* width, double* height) {
+      return name != nullptr && PaperSize(name, width, height) ? 1 : 0;
+    },
     Open,
-    [](TavPdfDocument* d, const char* title, int columns, int rows, int utf8, const char* date) {
-      return Guard([&] { return Of(d)->BeginListing(title, columns, rows, utf8 != 0, date); });
+    [](TavPdfDocument* d, const char* title, int lineWidth, int widestRow, int rows, int utf8,
+       const char* date) {
+      return Guard(
+          [&] { return Of(d)->BeginListing(title, lineWidth, widestRow, rows, utf8 != 0, date); });
     },
     [](TavPdfDocument* d, const char* bytes, std::size_t size) {
       return Guard([&] { return Of(d)->Feed(std::string_view(bytes, size)); });
@@ -65,6 +75,7 @@ const TavPdfApi kApi = {
       Of(d)->Discard();
       delete Of(d);
     },
+    [] { return Guard([] { return CheckFonts(); }); },
 };
 
 }  // namespace

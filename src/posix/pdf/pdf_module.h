@@ -22,21 +22,35 @@ enum : int {
   kTavPdfFailed = 2,      // cairo or the fonts failed (memory, no font at all)
 };
 
+// A document's sheets: their size in points as the reader holds them (a landscape sheet
+// wider than high), and the listing pages each shows: 1; 2 side by side; or 4, two by two,
+// in reading order. Several pages to a sheet each get a thin frame.
+struct TavPdfSheet {
+  double width;
+  double height;
+  int pagesPerSheet;
+};
+
 struct TavPdfApi {
   int version;  // kTavPdfApiVersion
   // The system's paper size in points (libpaper: PAPERSIZE, then the papersize file; A4
   // when neither names a known size).
   void (*systemPaper)(double* width, double* height);
-  // A new document on sheets of `width` x `height` points, written to `write`, made by
-  // `creator`. Null when it cannot be made.
-  TavPdfDocument* (*open)(TavPdfWrite write, void* closure, double width, double height,
+  // The size in points (portrait) of the paper `name` names, in any case: 1, or 0 when
+  // libpaper knows no paper of that name.
+  int (*paperSize)(const char* name, double* width, double* height);
+  // A new document on `sheet`, written to `write`, made by `creator`. Null when it cannot
+  // be made.
+  TavPdfDocument* (*open)(TavPdfWrite write, void* closure, const TavPdfSheet* sheet,
                           const char* creator);
   // Starts one listing from a new sheet, bookmarked `title` (the document's title: the
-  // listings' titles), on a grid of `columns` by `rows`; `utf8`: its text is UTF-8, else
-  // code page 437. The first listing's `date` ("YYYY-MM-DDThh:mm:ss", local time) is the
+  // listings' titles), its pages on a grid of `lineWidth` columns by `rows`; a row wider
+  // than that grid holds (a page header's, up to `widestRow` columns) is drawn in smaller
+  // type of its own, so that `widestRow` columns fit. `utf8`: its text is UTF-8, else code
+  // page 437. The first listing's `date` ("YYYY-MM-DDThh:mm:ss", local time) is the
   // document's creation date.
-  int (*beginListing)(TavPdfDocument*, const char* title, int columns, int rows, int utf8,
-                      const char* date);
+  int (*beginListing)(TavPdfDocument*, const char* title, int lineWidth, int widestRow, int rows,
+                      int utf8, const char* date);
   // The listing's bytes as a line printer takes them: CR LF starts the next row, a form
   // feed the next sheet.
   int (*feed)(TavPdfDocument*, const char* bytes, std::size_t size);
@@ -54,9 +68,12 @@ struct TavPdfApi {
   // Frees an unfinished document without writing anything more: what was written lacks
   // its end, so no reader takes it for whole.
   void (*discard)(TavPdfDocument*);
+  // kTavPdfOk when the fonts the sheets are drawn in are there (fontconfig finds a
+  // monospaced font with glyphs), checked before anything is written.
+  int (*checkFonts)(void);
 };
 
-inline constexpr int kTavPdfApiVersion = 2;
+inline constexpr int kTavPdfApiVersion = 4;
 inline constexpr char kTavPdfEntryPoint[] = "tav_lst_pdf_api";
 
 // The module's one exported symbol.

@@ -1,11 +1,14 @@
 #include "posix/pdf/pdf_row.h"
 
+#include <algorithm>
+
 #include "text/utf8_text.h"
 
 namespace tav::pdf {
 
 void Row::Place(int column, int shape, int width) {
   cells_.push_back(Cell{column, shape});
+  end_ = std::max(end_, column + width);
   baseShape_ = shape;
   baseCells_ = width;
   cellMarks_.clear();
@@ -47,6 +50,7 @@ void Row::Draw(cairo_t* cr, const Grid& grid, const Fonts& fonts, const Shapes& 
     }
   }
   cells_.clear();
+  end_ = 0;
   for (std::size_t font = 0; font < runs_.size(); ++font) {
     Run& run = runs_[font];
     if (run.glyphs.empty()) continue;

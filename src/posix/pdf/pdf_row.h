@@ -17,6 +17,8 @@ namespace tav::pdf {
 class Row {
  public:
   bool empty() const { return cells_.empty(); }
+  // The column after the row's last cell.
+  int End() const { return end_; }
   // The cell at `column`, `width` cells wide, shows `shape`.
   void Place(int column, int shape, int width);
   // A combining mark: drawn with the character before it, when that one ends at `column`.
@@ -36,6 +38,7 @@ class Row {
   };
 
   std::vector<Cell> cells_;
+  int end_ = 0;
   int baseShape_ = 0;
   int baseCells_ = 1;
   std::string cellMarks_;

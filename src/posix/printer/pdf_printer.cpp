@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <strings.h>
@@ -14,7 +15,8 @@
 #include "posix/io/os_error.h"
 #include "posix/io/run_signals.h"
 #include "posix/pdf/pdf_module.h"
-#include "posix/printer/printer_channel.h"
+#include "text/cp437.h"
+#include "text/utf8_text.h"
 
 namespace tav {
 namespace {
@@ -22,6 +24,7 @@ namespace {
 // What the document's bytes are gathered in before they are written: cairo writes in
 // small pieces.
 constexpr std::size_t kWriteBlock = 64 * 1024;
+constexpr char32_t kReplacement = 0xFFFD;
 
 // The module is found only beside the program's own executable: where the build puts it,
 // then where the package installs it (TAV_PDF_MODULE_FROM_BIN, relative to the
@@ -56,9 +59,23 @@ const TavPdfApi* LoadModule() {
   return api;
 }
 
+// Whether the process has no file descriptor to spare: fontconfig and dlopen then fail
+// without saying why, and this is the cause to report. Two are asked for, as a font's
+// files may take that many at once.
+bool DescriptorsRunOut() {
+  const int first = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  const int second = first >= 0 ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+  const bool runOut = second < 0 && (errno == EMFILE || errno == ENFILE);
+  if (first >= 0) close(first);
+  if (second >= 0) close(second);
+  return runOut;
+}
+
 const TavPdfApi& Module(const PdfOperations& operations) {
   const TavPdfApi* api = LoadModule();
-  if (api == nullptr) throw Failure("Device unavailable", operations.open);
+  if (api == nullptr) {
+    throw Failure(DescriptorsRunOut() ? "Too many files" : "Device unavailable", operations.open);
+  }
   return *api;
 }
 
@@ -70,84 +87,42 @@ std::string IsoDate(const LocalTime& time) {
   return text;
 }
 
-// One listing into a shared document: the printer file's channel.
-class PdfChannel final : public PrinterChannel {
- public:
-  PdfChannel(std::shared_ptr<PdfDocument> document, std::string title, bool finish,
-             std::function<void()> finished)
-      : document_(std::move(document)),
-        title_(std::move(title)),
-        finish_(finish),
-        finished_(std::move(finished)) {}
-  ~PdfChannel() override {
-    // A failure stop: the document can no longer be whole.
-    if (document_ != nullptr) document_->Abandon();
-  }
-
-  void SetTextEncoding(TextEncoding encoding) override { utf8_ = encoding == TextEncoding::kUtf8; }
-  void SetPageShape(const PageShape& shape) override { shape_ = shape; }
-  // A single-byte file's UTF-8 name, drawn as written.
-  void WriteUtf8Name(std::string_view name) override {
-    if (utf8_) {
-      Write(name);
-      return;
-    }
-    DeliverBuffered();
-    Begin();
-    document_->FeedUtf8(name);
-  }
-
-  void Close() override {
-    Flush();
-    document_.reset();
-  }
-
- private:
-  void Deliver(std::string_view block) override {
-    if (completed_) return;  // nothing comes after the engine's last Flush
-    Begin();
-    document_->Feed(block);
-  }
-  // The listing's last sheet, and the document's end after the last listing: written
-  // before the listing is reported complete.
-  void Flushed() override {
-    if (completed_) return;
-    completed_ = true;
-    Begin();
-    document_->EndListing();
-    if (finish_) {
-      document_->Finish();
-      if (finished_) finished_();
-    }
-  }
-  void Begin() {
-    if (begun_) return;
-    begun_ = true;
-    document_->BeginListing(title_, shape_, utf8_);
-  }
-
-  std::shared_ptr<PdfDocument> document_;
-  std::string title_;
-  bool finish_;
-  std::function<void()> finished_;
-  PageShape shape_;
-  bool utf8_ = false;
-  bool begun_ = false;
-  bool completed_ = false;
-};
-
 }  // namespace
 
 bool IsPdfName(std::string_view path) {
   constexpr std::string_view kSuffix = ".pdf";
-  return path.size() > kSuffix.size() &&
-         strncasecmp(path.data() + path.size() - kSuffix.size(), kSuffix.data(), kSuffix.size()) ==
-             0 &&
-         path[path.size() - kSuffix.size() - 1] != '/';
+  return path.size() >= kSuffix.size() && strncasecmp(path.data() + path.size() - kSuffix.size(),
+                                                      kSuffix.data(), kSuffix.size()) == 0;
 }
 
 void LoadPdfModule(const PdfOperations& operations) {
-  Module(operations);
+  // Found once for the run: a job per file asks again.
+  static bool fontsFound = false;
+  const TavPdfApi* api = LoadModule();
+  if (api != nullptr && !fontsFound) fontsFound = api->checkFonts() == kTavPdfOk;
+  if (api != nullptr && fontsFound) return;
+  throw Failure(DescriptorsRunOut() ? "Too many files" : "Device unavailable", operations.open);
+}
+
+std::string TitleAsShown(std::string_view name, bool utf8) {
+  const bool decoded = utf8 || IsUtf8Text(name);
+  std::string title;
+  for (std::size_t at = 0; at < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[at]);
+    if (byte < 0x80 || !decoded) {
+      AppendUtf8(Cp437Glyph(byte), title);
+      ++at;
+      continue;
+    }
+    const Utf8Char c = DecodeUtf8(name, at);
+    AppendUtf8(c.Valid() && CodePointPrintable(c.codePoint) ? c.codePoint : kReplacement, title);
+    at += c.length;
+  }
+  return title;
+}
+
+bool PdfModuleLoads() {
+  return LoadModule() != nullptr;
 }
 
 Paper SystemPaper(const PdfOperations& operations) {
@@ -156,16 +131,27 @@ Paper SystemPaper(const PdfOperations& operations) {
   return paper;
 }
 
-PdfDocument::PdfDocument(Paper paper, Writer write, PdfOperations operations,
+std::optional<Paper> PaperNamed(const std::string& name, const PdfOperations& operations) {
+  Paper paper;
+  if (Module(operations).paperSize(name.c_str(), &paper.width, &paper.height) == 0) {
+    return std::nullopt;
+  }
+  return paper;
+}
+
+PdfDocument::PdfDocument(PdfSheet sheet, Writer write, PdfOperations operations,
                          std::function<void()> abandoned)
     : api_(Module(operations)),
       write_(std::move(write)),
       operations_(operations),
       abandoned_(std::move(abandoned)) {
   buffer_.reserve(kWriteBlock);
-  document_ = api_.open(&PdfDocument::Write, this, paper.width, paper.height, "tav_lst 1.01");
+  const TavPdfSheet pdfSheet{sheet.width, sheet.height, sheet.pagesPerSheet};
+  document_ = api_.open(&PdfDocument::Write, this, &pdfSheet, "tav_lst 1.01");
   if (document_ == nullptr) {
-    throw Failure(writeError_ != 0 ? WriteFailureMessage(writeError_) : "Device I/O error",
+    throw Failure(writeError_ != 0      ? WriteFailureMessage(writeError_)
+                  : DescriptorsRunOut() ? "Too many files"
+                                        : "Device I/O error",
                   operations_.open);
   }
 }
@@ -204,23 +190,32 @@ void PdfDocument::Check(int result, Operation operation) {
   }
   // Standard output's reader is done (`| head`): end as a filter does, quietly.
   if (result == kTavPdfSinkFailed && writeError_ == EPIPE && endsWithReader_) EndAsReaderGone();
-  // (ETIMEDOUT: a print server that stopped answering)
-  throw Failure(result != kTavPdfSinkFailed ? "Device I/O error"
-                : writeError_ == ETIMEDOUT  ? "Device timeout"
-                                            : WriteFailureMessage(writeError_),
+  // (ETIMEDOUT: a print server that stopped answering; the module's own failure for want
+  // of a descriptor: the fonts' files could not be opened)
+  throw Failure(result != kTavPdfSinkFailed
+                    ? (DescriptorsRunOut() ? "Too many files" : "Device I/O error")
+                : writeError_ == ETIMEDOUT ? "Device timeout"
+                                           : WriteFailureMessage(writeError_),
                 operation);
 }
 
 void PdfDocument::BeginListing(std::string_view title, const PageShape& shape, bool utf8) {
-  const std::string name(title);
+  const std::string name = TitleAsShown(title, utf8);
   const std::string date = IsoDate(shape.printed);
-  Check(api_.beginListing(document_, name.c_str(), shape.columns, shape.rows, utf8 ? 1 : 0,
-                          date.c_str()),
+  Check(api_.beginListing(document_, name.c_str(), shape.lineWidth, shape.columns, shape.rows,
+                          utf8 ? 1 : 0, date.c_str()),
         operations_.write);
 }
 
 void PdfDocument::Feed(std::string_view bytes) {
   Check(api_.feed(document_, bytes.data(), bytes.size()), operations_.write);
+}
+
+void PdfDocument::FeedClassed(std::string_view bytes, const Highlight* classes) {
+  static_assert(sizeof(Highlight) == 1);
+  Check(api_.feedClassed(document_, bytes.data(), reinterpret_cast<const unsigned char*>(classes),
+                         bytes.size()),
+        operations_.write);
 }
 
 void PdfDocument::FeedUtf8(std::string_view bytes) {
@@ -244,13 +239,6 @@ void PdfDocument::Finish() {
     if (abandoned_) abandoned_();
     Check(kTavPdfSinkFailed, operations_.close);
   }
-}
-
-std::unique_ptr<OutputChannel> PdfChannelOn(std::shared_ptr<PdfDocument> document,
-                                            std::string title, bool finish,
-                                            std::function<void()> finished) {
-  return std::make_unique<PdfChannel>(std::move(document), std::move(title), finish,
-                                      std::move(finished));
 }
 
 }  // namespace tav

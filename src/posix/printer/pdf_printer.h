@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/failure.h"
 #include "platform/output_channel.h"
+#include "posix/printer/pdf_sheet.h"
+#include "text/highlight.h"
 
 struct TavPdfApi;
 struct TavPdfDocument;
@@ -27,18 +29,24 @@ struct PdfOperations {
   Operation close;
 };
 
-// Paper in PostScript points.
-struct Paper {
-  double width = 595;
-  double height = 842;
-};
-
-// Loads the PDF module; throws "Device unavailable" when it cannot be loaded.
+// Loads the PDF module and checks that its fonts are there, before anything is written.
+// Throws "Device unavailable" when either is missing, "Too many files" when that was for
+// want of a file descriptor.
 void LoadPdfModule(const PdfOperations& operations);
+// Whether the PDF module can be loaded.
+bool PdfModuleLoads();
+
+// A file name as a listing's page header shows it, as UTF-8 (for the document's title and
+// bookmarks): a name that is UTF-8, or any name in a UTF-8 listing, decoded (an invalid
+// byte as U+FFFD); else each byte as its code page 437 glyph. `utf8`: the listing is UTF-8.
+std::string TitleAsShown(std::string_view name, bool utf8);
 
 // The paper the system names (libpaper: PAPERSIZE, then the papersize file; A4 when
 // neither names one). Throws "Device unavailable" when the PDF module cannot be loaded.
 Paper SystemPaper(const PdfOperations& operations);
+// The paper libpaper knows by `name` (in any case), or none. Throws "Device unavailable"
+// when the PDF module cannot be loaded.
+std::optional<Paper> PaperNamed(const std::string& name, const PdfOperations& operations);
 
 // One PDF document, written in blocks to `write` (which returns 0 or an errno value).
 // Listings are added one after another, each from a new sheet. A document destroyed before
@@ -50,14 +58,17 @@ class PdfDocument {
 
   // Throws Failure: "Device unavailable" when the module cannot be loaded, the write's
   // cause when the document's start cannot be written.
-  PdfDocument(Paper paper, Writer write, PdfOperations operations,
+  PdfDocument(PdfSheet sheet, Writer write, PdfOperations operations,
               std::function<void()> abandoned = {});
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
+  // Begins a listing titled `title` (as the page header shows it: TitleAsShown).
   void BeginListing(std::string_view title, const PageShape& shape, bool utf8);
   void Feed(std::string_view bytes);
+  // Bytes with the class of each beside it.
+  void FeedClassed(std::string_view bytes, const Highlight* classes);
   // UTF-8 in a listing of single bytes: a file name as written.
   void FeedUtf8(std::string_view bytes);
   // Ends the listing and writes what is buffered.
@@ -85,12 +96,5 @@ class PdfDocument {
   bool endsWithReader_ = false;
   std::string buffer_;
 };
-
-// The channel of one listing into `document`, titled `title`; `finish`: the document ends
-// with this listing (Close finishes it, then runs `finished`). Ctrl-Z is dropped as on
-// every printer. Destroyed without Close, it abandons the document.
-std::unique_ptr<OutputChannel> PdfChannelOn(std::shared_ptr<PdfDocument> document,
-                                            std::string title, bool finish,
-                                            std::function<void()> finished = {});
 
 }  // namespace tav

@@ -10,9 +10,10 @@
 #include <utility>
 
 #include "platform/failure.h"
+#include "posix/io/run_signals.h"
+#include "posix/printer/classed_channel.h"
 #include "posix/printer/pdf_printer.h"
 #include "posix/printer/print_text.h"
-#include "posix/printer/printer_channel.h"
 #include "posix/printer/spooler_destination.h"
 #include "posix/printer/spooler_server.h"
 
@@ -62,11 +63,13 @@ void AddTextJobOptions(const CupsApi& cups, const Paper& paper, const PageShape&
 }
 
 // One job with one document, raw, text or PDF, streamed in blocks over its own connection.
-class SpoolerJob final : public PrinterChannel {
+// A PDF job draws the classes of the source text when `highlight`; no other kind does.
+class SpoolerJob final : public ClassedPrinterChannel {
  public:
   SpoolerJob(const CupsApi& cups, http_t* http, std::unique_ptr<Stall> stall,
-             Destination destination, std::string title)
-      : cups_(cups),
+             Destination destination, std::string title, bool highlight)
+      : ClassedPrinterChannel(highlight && destination.kind == JobKind::kPdf),
+        cups_(cups),
         http_(http),
         stall_(std::move(stall)),
         destination_(std::move(destination)),
@@ -157,12 +160,16 @@ class SpoolerJob final : public PrinterChannel {
     }
     job_ = cups_.createJob(http_, destination_.name.c_str(), title_.c_str(), count, options);
     if (options != nullptr) cups_.freeOptions(count, options);
-    if (job_ == 0) FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
+    if (job_ == 0) {
+      spooler::NoteRefusal(cups_, *stall_, destination_.name, destination_.options);
+      FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
+    }
     const char* format = destination_.kind == JobKind::kRaw    ? CUPS_FORMAT_RAW
                          : destination_.kind == JobKind::kText ? CUPS_FORMAT_TEXT
                                                                : CUPS_FORMAT_PDF;
     if (cups_.startDocument(http_, destination_.name.c_str(), job_, title_.c_str(), format, 1) !=
         HTTP_STATUS_CONTINUE) {
+      spooler::NoteRefusal(cups_, *stall_, destination_.name, destination_.options);
       FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
     }
     if (destination_.kind == JobKind::kPdf) {
@@ -182,7 +189,7 @@ class SpoolerJob final : public PrinterChannel {
     pdf_->BeginListing(title_, shape_, encoding_ == TextEncoding::kUtf8);
   }
 
-  void Deliver(std::string_view block) override {
+  void DeliverClassed(std::string_view block, const Highlight* classes) override {
     Start();
     if (destination_.kind == JobKind::kRaw) {
       Send(block);
@@ -192,7 +199,11 @@ class SpoolerJob final : public PrinterChannel {
     } else if (!pdfDone_) {  // nothing comes after the engine's last Flush
       OnPdf([&] {
         BeginPdf();
-        pdf_->Feed(block);
+        if (classes != nullptr) {
+          pdf_->FeedClassed(block, classes);
+        } else {
+          pdf_->Feed(block);
+        }
       });
     }
   }
@@ -222,11 +233,11 @@ class SpoolerJob final : public PrinterChannel {
     cups_.close(http_);
     http_ = nullptr;
     if (job_ == 0) return;
-    Stall stall;
-    if (http_t* http = spooler::Connect(cups_, stall)) {
-      cups_.cancelJob(http, destination_.name.c_str(), job_, 0);
-      cups_.close(http);
-    }
+    // A server that has just kept the listing waiting, or a user who is leaving, is not
+    // waited for again: what cannot be cancelled at once is named on standard error.
+    const bool briefly =
+        stall_->happened || stall_->broken || BreakKeyCame() || EndSignalPending() != 0;
+    spooler::CancelJob(cups_, destination_.name, job_, briefly);
   }
 
   const CupsApi cups_;
@@ -255,7 +266,7 @@ std::optional<PrintFormat> ParsePrintFormat(const char* value) {
 }
 
 std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title, PrintFormat format,
-                                                  const char* library) {
+                                                  bool highlight, const char* library) {
   const CupsApi cups = spooler::LoadCups(library);
   auto stall = std::make_unique<Stall>();
   spooler::Connection http(cups, spooler::Connect(cups, *stall));
@@ -266,8 +277,9 @@ std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title, PrintF
   if (destination.kind == JobKind::kPdf) {
     LoadPdfModule(kPdfOperations);
   }
-  auto channel = std::make_unique<SpoolerJob>(cups, http.release(), std::move(stall),
-                                              std::move(destination), std::string(title));
+  auto channel =
+      std::make_unique<SpoolerJob>(cups, http.release(), std::move(stall), std::move(destination),
+                                   std::string(title), highlight);
   channel->Open();
   return channel;
 }

@@ -32,8 +32,10 @@ std::optional<PrintFormat> ParsePrintFormat(const char* value);
 // PDF module for a PDF job) "Device unavailable"; no spooler "Device timeout"; paper out "Out of
 // paper"; a refused job "Device I/O error". The channel writes CR LF line ends and drops
 // Ctrl-Z bytes; Close completes the job, and a channel destroyed without Close cancels it.
+// `highlight`: a PDF job draws the classes of the source text.
 std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title,
                                                   PrintFormat format = PrintFormat::kAuto,
+                                                  bool highlight = false,
                                                   const char* library = kCupsLibrary);
 
 // Whether one of the comma-separated printer-state-reasons begins with `prefix`; printers

@@ -1,7 +1,11 @@
 #include "posix/printer/spooler_destination.h"
 
+#include <ctype.h>
 #include <strings.h>
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tav::spooler {
@@ -27,30 +31,71 @@ bool TakesRawBytes(const CupsApi& cups, http_t* http, cups_dest_t* dest, cups_di
          !cups.checkDestSupported(http, dest, info, "document-format", CUPS_FORMAT_TEXT);
 }
 
+// Paper of a size in hundredths of a millimetre, as libcups gives sizes.
+std::optional<Paper> PaperOf(int width, int length) {
+  if (width <= 0 || length <= 0) return std::nullopt;
+  return Paper{width * 72.0 / 2540, length * 72.0 / 2540};
+}
+
+// The size a media name stands for by itself, in every spelling the spooler takes: a PWG
+// name (iso_a4_210x297mm, custom_x_100x150mm), an IPP/1.1 name (na-letter, iso-a4,
+// tabloid, executive), or a PPD name (Letter, A4, 11x17, Custom.100x150mm), in any case.
+std::optional<Paper> NamedSize(const CupsApi& cups, std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  // PPD names begin with a capital (Letter, Legal, A5, Custom.WxH), the others are lower case.
+  std::string capital = lower;
+  if (!capital.empty())
+    capital[0] = static_cast<char>(toupper(static_cast<unsigned char>(capital[0])));
+  for (const std::string& spelling : {std::string(name), lower, capital}) {
+    for (auto lookup : {cups.mediaForPwg, cups.mediaForLegacy, cups.mediaForPpd}) {
+      if (const pwg_media_t* media = lookup(spelling.c_str())) {
+        if (auto paper = PaperOf(media->width, media->length)) return paper;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The size of a `media` value: its first part that names a size (a value may add the
+// source and the type: "a4,tray1,plain"), as the queue knows it (its own names, such as
+// A4.Borderless, and its own measure of a size: a PPD's A4 is 595 by 842 points), else by
+// the name itself.
+std::optional<Paper> MediaSize(const CupsApi& cups, http_t* http, cups_dest_t* dest,
+                               cups_dinfo_t* info, const char* media) {
+  if (media == nullptr) return std::nullopt;
+  std::string_view rest = media;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string part(rest.substr(0, comma));
+    cups_size_t found{};
+    if (info != nullptr &&
+        cups.mediaByName(http, dest, info, part.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &found) != 0) {
+      if (auto paper = PaperOf(found.width, found.length)) return paper;
+    }
+    if (auto paper = NamedSize(cups, part)) return paper;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return std::nullopt;
+}
+
 // The sheet the job prints on: the media the user saved for the destination, else the
 // queue's media-default (cupsGetDestMediaDefault would take Letter for a queue whose
-// default is A4), which also stands for a saved media the queue does not know; A4 when the
-// queue names neither.
+// default is A4); A4 when neither names a size.
 Paper JobPaper(const CupsApi& cups, http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
-  Paper paper;
-  if (info == nullptr) return paper;
-  auto size = [&](const char* media) {
-    cups_size_t found{};
-    if (media == nullptr ||
-        cups.mediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &found) == 0 ||
-        found.width <= 0 || found.length <= 0) {
-      return false;
-    }
-    // Hundredths of a millimetre.
-    paper.width = found.width * 72.0 / 2540;
-    paper.height = found.length * 72.0 / 2540;
-    return true;
-  };
-  if (size(cups.getOption("media", dest->num_options, dest->options))) return paper;
-  if (ipp_attribute_t* fallback = cups.findDestDefault(http, dest, info, "media")) {
-    size(cups.getString(fallback, 0, nullptr));
+  if (auto paper = MediaSize(cups, http, dest, info,
+                             cups.getOption("media", dest->num_options, dest->options))) {
+    return *paper;
   }
-  return paper;
+  if (info != nullptr) {
+    if (ipp_attribute_t* fallback = cups.findDestDefault(http, dest, info, "media")) {
+      if (auto paper = MediaSize(cups, http, dest, info, cups.getString(fallback, 0, nullptr))) {
+        return *paper;
+      }
+    }
+  }
+  return Paper{};
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cups/cups.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/failure.h"
 
@@ -21,6 +24,7 @@ struct CupsApi {
   decltype(&httpClose) close;
   decltype(&httpSetTimeout) setTimeout;
   decltype(&cupsLastError) lastError;
+  decltype(&cupsLastErrorString) lastErrorString;
   decltype(&cupsGetNamedDest) getNamedDest;
   decltype(&cupsGetOption) getOption;
   decltype(&cupsFreeDests) freeDests;
@@ -39,6 +43,26 @@ struct CupsApi {
   decltype(&cupsGetDestMediaByName) mediaByName;
   decltype(&cupsFindDestDefault) findDestDefault;
   decltype(&ippGetString) getString;
+  // The sizes of media names, whatever the queue knows.
+  decltype(&pwgMediaForPWG) mediaForPwg;
+  decltype(&pwgMediaForLegacy) mediaForLegacy;
+  decltype(&pwgMediaForPPD) mediaForPpd;
+  decltype(&pwgMediaForSize) mediaForSize;
+  // A cancel sent by hand, so that its answer is awaited no longer than the caller allows
+  // (cupsCancelJob2 waits a second more for a server that does not answer).
+  decltype(&ippNewRequest) newRequest;
+  decltype(&ippAddString) addString;
+  decltype(&ippAddInteger) addInteger;
+  decltype(&cupsUser) user;
+  decltype(&httpClearFields) clearFields;
+  decltype(&httpSetField) setField;
+  decltype(&httpSetLength) setLength;
+  decltype(&httpPost) post;
+  decltype(&ippLength) length;
+  decltype(&ippWrite) write;
+  decltype(&cupsGetResponse) getResponse;
+  decltype(&ippGetStatusCode) statusCode;
+  decltype(&ippDelete) deleteIpp;
 };
 
 // Opens libcups by `soname` and looks up its calls; "Device unavailable" when it is missing
@@ -55,17 +79,40 @@ struct Stall {
   bool broken = false;
   int slices = 0;  // of the current wait
   std::chrono::steady_clock::time_point lastSlice;
+  // How long one wait may last. A server that takes the connection and then says nothing
+  // (hung, or not a print server at all) is given up after this long; libcups alone would
+  // wait a minute and more per request.
+  double limitSeconds = 30;
+  std::string server;  // where the server is, as a line for the user names it
 };
 
 // A connection to the server named by CUPS_SERVER, client.conf or the built-in default,
-// its waits noted in `stall`; nullptr when the server cannot be reached.
+// its waits noted in `stall`; nullptr when the server cannot be reached, which is then
+// said on standard error (not running, or not answering).
 http_t* Connect(const CupsApi& cups, Stall& stall);
+
+// Asks the server, over a connection of its own, to cancel `job` on `queue`. `briefly`:
+// the server has just stopped answering, or the run is ending by a key or a signal, so it
+// gets a moment rather than the whole time limit. A job the server could not be asked to
+// cancel is named on standard error, with the command that cancels it.
+void CancelJob(const CupsApi& cups, const std::string& queue, int job, bool briefly) noexcept;
 
 // A break key or an end signal that came while libcups waited ends the run now.
 void EndOrBreak(const Stall& stall);
 
-// The failure of a request: "Device timeout" when the server stopped answering.
+// The failure of a request: "Device timeout" when the server stopped answering (said on
+// standard error too).
 [[noreturn]] void FailRequest(const Stall& stall, const char* message, Operation operation);
+
+// The options a job is sent, by name and value.
+using JobOptions = std::vector<std::pair<std::string, std::string>>;
+
+// When the server refused the last request for what it was sent (its status a client
+// error: "Bad copies value 0."), says so on standard error, naming the option of `sent`
+// the server's message names; a refusal of a job on `queue` is then more than a bare
+// "Device I/O error". Nothing when the server stalled or the user broke the wait.
+void NoteRefusal(const CupsApi& cups, const Stall& stall, const std::string& queue,
+                 const JobOptions& sent);
 
 // Closes a connection on every path out of the open.
 class Connection {

@@ -140,12 +140,14 @@ void ScreenModel::Store(std::uint32_t value, int width) {
   BreakWide(column_);
   cells_[At(row_, column_)] = value;
   marks_[At(row_, column_)] = Marks{};
+  classes_[At(row_, column_)] = class_;
   Mark(column_);
   if (width == 2) {
     ++column_;
     BreakWide(column_);
     cells_[At(row_, column_)] = kWideRight;
     marks_[At(row_, column_)] = Marks{};
+    classes_[At(row_, column_)] = class_;
     Mark(column_);
   }
   if (column_ == columns_) {
@@ -163,6 +165,7 @@ void ScreenModel::BreakWide(int column) {
   if (other == 0) return;
   cells_[At(row_, other)] = ' ';
   marks_[At(row_, other)] = Marks{};
+  classes_[At(row_, other)] = Highlight::kPlain;
   Mark(other);
 }
 
@@ -196,6 +199,7 @@ void ScreenModel::ScrollUp() {
   const auto first = static_cast<std::ptrdiff_t>(At(1, 1));
   std::fill_n(cells_.begin() + first, columns_, ' ');
   std::fill_n(marks_.begin() + first, columns_, Marks{});
+  std::fill_n(classes_.begin() + first, columns_, Highlight::kPlain);
   top_ = top_ + 1 == rows_ ? 0 : top_ + 1;
   std::move(changes_.begin() + 1, changes_.end(), changes_.begin());
   changes_.back() = RowChange{};
@@ -208,6 +212,7 @@ void ScreenModel::Clear() {
   const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
   cells_.assign(cells, ' ');
   marks_.assign(cells, Marks{});
+  classes_.assign(cells, Highlight::kPlain);
   changes_.assign(static_cast<std::size_t>(rows_), RowChange{});
   top_ = 0;
   cleared_ = true;
@@ -230,6 +235,7 @@ void ScreenModel::EraseLeft() {
   BreakWide(column_);
   cells_[At(row_, column_)] = ' ';
   marks_[At(row_, column_)] = Marks{};
+  classes_[At(row_, column_)] = Highlight::kPlain;
   Mark(column_);
 }
 

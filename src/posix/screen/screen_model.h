@@ -5,7 +5,9 @@
 //
 // A cell holds a byte of a single-byte text (shown as its code page 437 glyph) or a
 // character of a UTF-8 text: a wide character takes two cells, the marks that follow a
-// character are kept with its cell.
+// character are kept with its cell. Each cell also holds the class of highlighted text it
+// shows (plain for everything but a highlighted listing's text), which the renderer draws
+// as the terminal can.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "text/highlight.h"
 
 namespace tav {
 
@@ -80,6 +83,9 @@ class ScreenModel {
   // Puts the cursor at `position`, clamped into the window; cancels a pending wrap.
   void MoveCursor(CursorPosition position);
   void SetCursorVisible(bool visible);
+  // The class the characters written from now on show (plain until told); the blanks a
+  // clear, a scroll or an erase leaves are plain.
+  void SetClass(Highlight c) { class_ = c; }
 
   // 1-based row and column: the byte of a single-byte cell.
   unsigned char Cell(int row, int column) const {
@@ -88,6 +94,7 @@ class ScreenModel {
   // The whole value of a cell (see kCharacter) and the marks drawn over it.
   std::uint32_t CellValue(int row, int column) const { return cells_[At(row, column)]; }
   const Marks& CellMarks(int row, int column) const { return marks_[At(row, column)]; }
+  Highlight CellClass(int row, int column) const { return classes_[At(row, column)]; }
   // After the last character of a row the cursor stays in the last column with a wrap
   // pending: the next glyph goes to column 1 of the next row.
   CursorPosition Cursor() const { return {row_, column_}; }
@@ -136,6 +143,8 @@ class ScreenModel {
   int top_ = 0;  // where row 1 is in the ring
   std::vector<std::uint32_t> cells_;
   std::vector<Marks> marks_;
+  std::vector<Highlight> classes_;
+  Highlight class_ = Highlight::kPlain;
   char pending_[4] = {};  // the start of a sequence cut by the end of the last PutUtf8
   std::size_t pendingSize_ = 0;
   std::vector<RowChange> changes_;

@@ -87,7 +87,8 @@ void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int l
                                ? columns_ - 2
                                : columns_ - 1;
   auto cell = [&](int c) {
-    return Shown{model.CellValue(row, c + 1), model.CellMarks(row, c + 1)};
+    return Shown{model.CellValue(row, c + 1), model.CellMarks(row, c + 1),
+                 looks_.LookOf(model.CellClass(row, c + 1))};
   };
   auto emitRun = [&](int from, int to) {
     // A wide character is sent whole: a run neither starts at its right cell nor ends at
@@ -104,7 +105,7 @@ void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int l
     MoveTo(row, from + 1, out);
     for (int c = from; c <= to; ++c) {
       shown[c] = cell(c);
-      Emit(shown[c], out);
+      Emit(shown[c], model.CellClass(row, c + 1), out);
     }
     blank_ = false;
     column_ += to - from + 1;
@@ -123,6 +124,7 @@ void ScreenRenderer::DrawRow(const ScreenModel& model, int row, int first, int l
     if (end < columns_ - 1) {
       if (!caps_.clearLine.empty()) {
         MoveTo(row, end + 2, out);
+        PlainLook(out);
         out += caps_.clearLine;
         for (int c = end + 1; c < columns_; ++c) shown[c] = blank;
       } else {
@@ -158,6 +160,7 @@ void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
   // rows written since are all drawn below.
   if (int scrolls = model.Scrolls(); scrolls > 0 && !model.Cleared()) {
     // A line feed on the window's last row scrolls it (the region, in a taller terminal).
+    PlainLook(out);
     if (row_ != rows_) out += caps_.Goto(rows_, 1);
     out.append(static_cast<std::size_t>(scrolls), '\n');
     out += '\r';
@@ -176,6 +179,7 @@ void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
     out += model.CursorVisible() ? caps_.showCursor : caps_.hideCursor;
     cursorVisible_ = model.CursorVisible();
   }
+  PlainLook(out);
   CursorPosition cursor = model.Cursor();
   MoveTo(cursor.row, cursor.column, out);
   model.ForgetChanges();
@@ -193,6 +197,7 @@ void ScreenRenderer::Resize(std::string& out, bool modelCleared) {
 void ScreenRenderer::ClearScreen(std::string& out) {
   if (blank_) return;  // a second clear in one picture
   blank_ = true;
+  PlainLook(out);
   if (!caps_.clearToEnd.empty()) {
     out += caps_.Goto(1, 1);
     out += caps_.clearToEnd;
@@ -205,6 +210,7 @@ void ScreenRenderer::ClearScreen(std::string& out) {
 
 void ScreenRenderer::Finish(const ScreenModel& model, std::string& out) {
   blank_ = false;  // the terminal is the user's again
+  PlainLook(out);
   if (region_) {
     out += caps_.Region(1, caps_.height);
     region_ = false;
@@ -220,6 +226,7 @@ void ScreenRenderer::Finish(const ScreenModel& model, std::string& out) {
 
 void ScreenRenderer::Leave(std::string& out) {
   blank_ = false;
+  PlainLook(out);
   // Setting a region homes the cursor on most terminals: it is saved around that.
   if (region_) out += caps_.saveCursor + caps_.Region(1, caps_.height) + caps_.restoreCursor;
   region_ = false;

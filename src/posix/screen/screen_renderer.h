@@ -3,9 +3,11 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "posix/screen/cell_text.h"
+#include "posix/screen/highlight_looks.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/terminal_capabilities.h"
 
@@ -14,9 +16,16 @@ namespace tav {
 // Turns model changes into terminal output. It keeps a copy of what the terminal shows,
 // so that only changed cells are sent, and never relies on the terminal's own wrap. The
 // model is drawn in the terminal's top-left cells; the terminal is at least as large.
+// A cell's class is drawn in its look, changed only where the look of the cells drawn
+// changes; every picture ends with the plain look, so that whatever ends the run finds the
+// terminal's attributes reset.
 class ScreenRenderer {
  public:
   ScreenRenderer(const TerminalCapabilities& capabilities, bool utf8);
+
+  // How the classes look from now on (the default: all plain, as on a terminal without
+  // colours).
+  void SetLooks(HighlightLooks looks) { looks_ = std::move(looks); }
 
   // The first output, for a model of `size` whose cursor starts where the terminal's is:
   // rows the user had on the screen are left alone until the model writes on them.
@@ -43,10 +52,11 @@ class ScreenRenderer {
  private:
   static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;  // a cell whose content is not known
 
-  // What the terminal shows in a cell: a cell value of the model and its marks.
+  // What the terminal shows in a cell: a cell value of the model, its marks and its look.
   struct Shown {
     std::uint32_t value = kUnknown;
     ScreenModel::Marks marks{};
+    std::uint8_t look = 0;
     bool operator==(const Shown&) const = default;
   };
 
@@ -57,8 +67,19 @@ class ScreenRenderer {
   void MoveTo(int row, int column, std::string& out);
   void ClearScreen(std::string& out);
   void DrawRow(const ScreenModel& model, int row, int first, int last, std::string& out);
-  void Emit(const Shown& cell, std::string& out) {
+  void Emit(const Shown& cell, Highlight c, std::string& out) {
+    if (cell.look != look_) {
+      if (look_ != 0) out += looks_.off;
+      out += looks_.On(c);
+      look_ = cell.look;
+    }
     AppendCell(cell.value, cell.marks, utf8_, glyphs_, out);
+  }
+  // The plain look, before what would spread a look over cells (a clear, an erase, a
+  // scroll) and at the end of every picture.
+  void PlainLook(std::string& out) {
+    if (look_ != 0) out += looks_.off;
+    look_ = 0;
   }
 
   const TerminalCapabilities& caps_;
@@ -73,6 +94,8 @@ class ScreenRenderer {
   bool region_ = false;
   bool marginsOff_ = false;
   bool blank_ = false;  // the terminal cleared, and nothing drawn or written on it since
+  HighlightLooks looks_;
+  std::uint8_t look_ = 0;  // the look the terminal draws in now
 };
 
 }  // namespace tav

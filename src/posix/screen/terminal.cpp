@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "posix/io/crash_restore.h"
 #include "posix/io/fd_writer.h"
 
 namespace tav {
@@ -50,6 +51,7 @@ Terminal::~Terminal() {
     if (!broken_) WriteAll(fd_, out_.data(), out_.size());
   }
   LeaveModes();
+  ForgetCrashRestore();
   if (fd_ >= 0) close(fd_);
 }
 
@@ -61,6 +63,7 @@ void Terminal::TakeKeyMode(int fd) {
     if (saved.device == info.st_rdev) return;
   }
   modes_.push_back(SavedMode{fd, info.st_rdev, mode});
+  KeepModeForCrash(fd, mode);
   SetKeyMode(fd, mode);
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0 && (flags & O_ACCMODE) != O_WRONLY) keyFds_.push_back(fd);
@@ -74,6 +77,21 @@ void Terminal::LeaveModes() noexcept {
 
 void Terminal::EnterModes() {
   for (const SavedMode& saved : modes_) SetKeyMode(saved.fd, saved.mode);
+}
+
+// What a crash, which runs no destructor, writes before it puts the modes back: whatever
+// the screen may have set undone (the scroll region, with the cursor kept where it is; the
+// margins; the cursor's visibility; the type's attributes).
+void Terminal::KeepCrashBytes() {
+  std::string bytes;
+  if (caps_.CanAddress() && !caps_.scrollRegion.empty()) {
+    bytes += caps_.saveCursor + caps_.Region(1, caps_.height) + caps_.restoreCursor;
+  }
+  if (caps_.autoMargin) bytes += caps_.marginsOn;
+  if (!caps_.hideCursor.empty()) bytes += caps_.showCursor;
+  bytes += caps_.resetLook;
+  KeepBytesForCrash(fd_, bytes);
+  crashHeight_ = caps_.height;
 }
 
 // The screen shows what is listed so far: a listing that waits for more input, or for its

@@ -1,11 +1,11 @@
 // The user's terminal, /dev/tty, for one run. The platform creates the one Terminal; it
 // owns the terminal's modes (taken on every terminal device the program draws on or reads
-// keys from, put back as they were found: at the end, and around a stop, where Leave and
-// Enter are the pair), the DOS screen model drawn on it with its renderer (started at the
-// first use), and the keys that came in while the program did not wait for one (while the
-// terminal was asked for its cursor, or while the program waited for its input, its printer
-// or the print server, when it watches the keys: see WaitListener). The console and the
-// listing on "SCRN:" both write here.
+// keys from, put back as they were found: at the end, around a stop, where Leave and
+// Enter are the pair, and at a crash, through crash_restore.h), the DOS screen model drawn
+// on it with its renderer (started at the first use), and the keys that came in while the
+// program did not wait for one (while the terminal was asked for its cursor, or while the
+// program waited for its input, its printer or the print server, when it watches the keys:
+// see WaitListener). The console and the listing on "SCRN:" both write here.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +19,7 @@
 
 #include "platform/console.h"
 #include "posix/io/run_signals.h"
+#include "posix/screen/highlight_looks.h"
 #include "posix/screen/plain_renderer.h"
 #include "posix/screen/screen_model.h"
 #include "posix/screen/screen_renderer.h"
@@ -52,6 +53,12 @@ class Terminal final : private StopListener, private WaitListener {
   // A UTF-8 text: each character as itself (ScreenModel::PutUtf8).
   void PutUtf8(std::string_view text);
   void EraseLeft();
+  // Whether the terminal shows the classes of highlighted text (CanShowClasses), with
+  // colours or, without `colours`, in bold and underline only; when it does, the picture
+  // draws them from now on.
+  bool ShowClasses(bool colours);
+  // The class of the characters put from now on.
+  void SetClass(Highlight c) { model_.SetClass(c); }
   void MoveCursorHidden(CursorPosition position);
   CursorPosition Cursor();
   bool CursorVisible();
@@ -91,6 +98,7 @@ class Terminal final : private StopListener, private WaitListener {
   void SwitchToPlain();
   void LeaveModes() noexcept;
   void EnterModes();
+  void KeepCrashBytes();
   void BeforeStop() noexcept override;
   void AfterContinue() override;
   void BeforeWait() noexcept override;
@@ -114,6 +122,7 @@ class Terminal final : private StopListener, private WaitListener {
   bool answerDue_ = false;
   std::chrono::steady_clock::time_point lastFlush_;
   bool broken_ = false;
+  int crashHeight_ = 0;  // the height the bytes kept for a crash were made for
 };
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 #include "posix/screen/terminal_capabilities.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "posix/screen/screen_model.h"
@@ -55,6 +56,10 @@ std::string TerminalCapabilities::Region(int top, int bottom) const {
   return WithoutPadding(tiparm(scrollRegion.c_str(), top - 1, bottom - 1));
 }
 
+std::string TerminalCapabilities::Foreground(int colour) const {
+  return WithoutPadding(tiparm(foreground.c_str(), colour));
+}
+
 TerminalCapabilities LoadCapabilities(const char* type, int fd) {
   TerminalCapabilities caps;
   int error = 0;
@@ -74,6 +79,11 @@ TerminalCapabilities LoadCapabilities(const char* type, int fd) {
   caps.restoreCursor = String("rc");
   caps.marginsOff = String("rmam");
   caps.marginsOn = String("smam");
+  caps.bold = String("bold");
+  caps.underline = String("smul");
+  caps.foreground = String("setaf");
+  caps.resetLook = String("sgr0");
+  caps.colours = std::max(tigetnum("colors"), 0);
   caps.autoMargin = tigetflag("am") > 0;
   caps.eatsNewline = tigetflag("xenl") > 0;
   int rowCount = tigetnum("lines");

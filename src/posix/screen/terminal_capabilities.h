@@ -20,6 +20,11 @@ struct TerminalCapabilities {
   std::string restoreCursor;  // rc
   std::string marginsOff;     // rmam
   std::string marginsOn;      // smam
+  std::string bold;           // bold
+  std::string underline;      // smul
+  std::string foreground;     // setaf, with a parameter
+  std::string resetLook;      // sgr0: every attribute off
+  int colours = 0;            // colors
   bool autoMargin = false;    // am
   bool eatsNewline = false;   // xenl: the wrap waits for the next character
   int height = 24;            // rows
@@ -32,6 +37,7 @@ struct TerminalCapabilities {
   bool CanDraw(int columns, int rows) const;
   std::string Goto(int row, int column) const;    // 1-based
   std::string Region(int top, int bottom) const;  // 1-based, inclusive
+  std::string Foreground(int colour) const;       // setaf with the colour's number
 };
 
 // Reads the capabilities of terminal type `type` (nullptr: $TERM); `fd` gives the size,

@@ -129,6 +129,14 @@ void Terminal::EraseLeft() {
   if (plain_) plain_->EraseLeft(out_);
 }
 
+bool Terminal::ShowClasses(bool colours) {
+  StartScreen();
+  if (!CanShowClasses(caps_)) return false;
+  // Drawn cell by cell only: line by line the picture stays plain.
+  if (full_) full_->SetLooks(LooksFor(caps_, colours));
+  return true;
+}
+
 void Terminal::MoveCursorHidden(CursorPosition position) {
   StartScreen();
   if (plain_ && position.row == model_.Cursor().row) plain_->MoveToColumn(position.column);

@@ -55,6 +55,7 @@ void Terminal::TakeSize() {
     caps_.height = size.ws_row;
     caps_.width = size.ws_col;
   }
+  if (caps_.height != crashHeight_) KeepCrashBytes();  // its scroll region is the height's
 }
 
 // The terminal can no longer hold the screen: what the full picture showed stays, and the

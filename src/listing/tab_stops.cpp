@@ -1,0 +1,58 @@
+#include "listing/tab_stops.h"
+
+#include <algorithm>
+
+#include "text/ascii_scan.h"
+#include "text/control_bytes.h"
+#include "text/text_room.h"
+#include "text/utf8_text.h"
+
+namespace tav {
+namespace {
+
+// The display columns of a UTF-8 piece, as the split counts them.
+std::size_t Utf8Columns(std::string_view piece) {
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < piece.size();) {
+    const std::size_t ascii = AsciiLength(piece.substr(at));
+    columns += ascii;
+    at += ascii;
+    if (at == piece.size()) break;
+    const SizedChar c = SizedCharAt(piece, at);
+    columns += static_cast<std::size_t>(c.width);
+    at += c.length;
+  }
+  return columns;
+}
+
+}  // namespace
+
+SplitText ExpandTabStopsOf(std::string_view line, std::size_t stops, bool utf8, std::string& out) {
+  std::size_t run = 0;
+  std::size_t indent = 0;
+  for (; run < line.size() && (line[run] == ' ' || line[run] == kTab); ++run) {
+    indent += line[run] == ' ' ? 1 : BlanksToStop(run, line.size(), indent, stops);
+  }
+  const std::string_view rest = line.substr(run);
+  std::size_t tab = rest.find(kTab);
+  if (tab == std::string_view::npos) return {indent, rest.data(), rest.size()};
+  // Room for every byte being a tab, made once for the longest line.
+  const std::size_t room = rest.size() * stops + kTextRoom;
+  if (out.size() < room) out.resize(room);
+  char* to = out.data();
+  std::size_t column = indent;
+  std::size_t copied = 0;
+  for (; tab != std::string_view::npos; tab = rest.find(kTab, copied)) {
+    const std::string_view piece = rest.substr(copied, tab - copied);
+    to = std::copy(piece.begin(), piece.end(), to);
+    column += utf8 ? Utf8Columns(piece) : piece.size();
+    copied = tab + 1;
+    const std::size_t blanks = BlanksToStop(run + tab, line.size(), column, stops);
+    to = std::fill_n(to, blanks, ' ');
+    column += blanks;
+  }
+  to = std::copy(rest.begin() + static_cast<std::ptrdiff_t>(copied), rest.end(), to);
+  return {indent, out.data(), static_cast<std::size_t>(to - out.data())};
+}
+
+}  // namespace tav

@@ -1,0 +1,221 @@
+#include "posix/printer/pdf_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "platform/failure.h"
+#include "posix/io/os_error.h"
+#include "posix/io/temporary_file.h"
+#include "posix/printer/classed_channel.h"
+#include "posix/printer/printer_file.h"
+
+namespace tav {
+namespace {
+
+constexpr PdfOperations kOperations{Operation::kOpenPrinter, Operation::kWritePrinter,
+                                    Operation::kClosePrinter};
+constexpr std::size_t kCopyBlock = 1024 * 1024;
+
+int WriteAllAt(int fd, const char* data, std::size_t size, off_t at) {
+  while (size > 0) {
+    const ssize_t n = pwrite(fd, data, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    at += n;
+  }
+  return 0;
+}
+
+// Where the next write to `fd` lands: its end when it appends (`>>`), else its offset.
+off_t NextWriteAt(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  struct stat info;
+  if (flags >= 0 && (flags & O_APPEND) != 0) return fstat(fd, &info) == 0 ? info.st_size : -1;
+  return lseek(fd, 0, SEEK_CUR);
+}
+
+// One listing into the run's PDF: spooled while it is listed, drawn when it is complete.
+class PdfChannel final : public ClassedPrinterChannel {
+ public:
+  PdfChannel(std::shared_ptr<PdfFile> file, std::string title, bool last, bool highlight)
+      : ClassedPrinterChannel(highlight),
+        file_(std::move(file)),
+        title_(std::move(title)),
+        last_(last) {
+    // What a failed listing left behind.
+    file_->Spool().Clear();
+  }
+
+  void SetTextEncoding(TextEncoding encoding) override { utf8_ = encoding == TextEncoding::kUtf8; }
+  void SetPageShape(const PageShape& shape) override { shape_ = shape; }
+  // A single-byte file's UTF-8 name, drawn as written.
+  void WriteUtf8Name(std::string_view name) override {
+    if (utf8_) {
+      Write(name);
+      return;
+    }
+    DeliverBuffered();
+    if (!completed_) file_->Spool().AppendUtf8(name);
+  }
+
+  void Close() override {
+    Flush();
+    file_.reset();
+  }
+
+ private:
+  void DeliverClassed(std::string_view bytes, const Highlight* classes) override {
+    if (completed_) return;  // nothing comes after the engine's last Flush
+    file_->Spool().Append(bytes, classes);
+  }
+  // The listing is whole: drawn into the document (and the document finished after the
+  // last listing) before the listing is reported complete.
+  void Flushed() override {
+    if (completed_) return;
+    completed_ = true;
+    file_->Complete(title_, shape_, utf8_, last_);
+  }
+
+  std::shared_ptr<PdfFile> file_;
+  std::string title_;
+  bool last_;
+  PageShape shape_;
+  bool utf8_ = false;
+  bool completed_ = false;
+};
+
+}  // namespace
+
+PdfFile::PdfFile(const std::string& path, const std::vector<FileIdentity>& sources,
+                 const ChosenSheet& chosen)
+    : standardOutput_(path.empty()) {
+  // The module and the fonts first: a file is neither made nor touched for a PDF that
+  // cannot be drawn.
+  LoadPdfModule(kOperations);
+  const PdfSheet sheet = SheetOf(chosen, chosen.paper ? *chosen.paper : SystemPaper(kOperations));
+  fd_ = standardOutput_ ? STDOUT_FILENO : OpenPrinterPath(path, sources, false);
+  try {
+    struct stat info;
+    regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    replace_ = regular_ && !standardOutput_;
+    waits_ = WriteWaitsOf(fd_);
+    if (replace_) {
+      temporary_ = OpenTemporaryFile();
+      if (temporary_ < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
+    }
+    spool_.emplace();
+    document_ = std::make_unique<PdfDocument>(
+        sheet,
+        // Inside the PDF library's callback: the wait for a printer that takes nothing may
+        // not throw, and gives up with EINTR at a break key (PdfDocument then ends by it).
+        [this](const char* data, std::size_t size) { return WriteOut(data, size); }, kOperations,
+        [this] {
+          // Cut back to where the document began; nothing more can be done when that fails.
+          if (cutBack_ >= 0) (void)!ftruncate(fd_, cutBack_);
+          cutBack_ = -1;
+        });
+    if (standardOutput_) document_->EndWithReader();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+PdfFile::~PdfFile() {
+  if (!finished_ && completed_ > 0) {
+    try {
+      Finish();
+    } catch (...) {
+      // The run ends with its own report (or signal); this document is given up.
+    }
+  }
+  document_.reset();  // an unfinished one is taken back while its file is open
+  Close();
+}
+
+void PdfFile::Close() noexcept {
+  if (temporary_ >= 0) close(temporary_);
+  temporary_ = -1;
+  if (!standardOutput_ && fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void PdfFile::Complete(const std::string& title, const PageShape& shape, bool utf8, bool last) {
+  try {
+    document_->BeginListing(title, shape, utf8);
+    spool_->Replay(
+        [this](ListingSpool::Kind kind, std::string_view bytes, const Highlight* classes) {
+          switch (kind) {
+            case ListingSpool::Kind::kBytes:
+              document_->Feed(bytes);
+              break;
+            case ListingSpool::Kind::kClassed:
+              document_->FeedClassed(bytes, classes);
+              break;
+            case ListingSpool::Kind::kUtf8:
+              document_->FeedUtf8(bytes);
+              break;
+          }
+        });
+    document_->EndListing();
+  } catch (...) {
+    // Half a listing is in the document: it cannot be finished.
+    finished_ = true;
+    document_->Abandon();
+    throw;
+  }
+  ++completed_;
+  if (last) Finish();
+}
+
+void PdfFile::Finish() {
+  finished_ = true;
+  document_->Finish();
+  if (!replace_) return;
+  if (int error = CopyOver()) throw Failure(WriteFailureMessage(error), kOperations.close);
+}
+
+int PdfFile::WriteOut(const char* data, std::size_t size) {
+  if (replace_) {
+    const int error = WriteAll(temporary_, data, size);
+    if (error == 0) written_ += static_cast<off_t>(size);
+    return error;
+  }
+  if (regular_ && cutBack_ < 0) cutBack_ = NextWriteAt(fd_);
+  return WriteAllWatching(fd_, data, size, waits_, true);
+}
+
+int PdfFile::CopyOver() const {
+  // Room first: a disk that cannot hold the document leaves the file as it was.
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, written_) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS && errno != EINVAL) {
+    return errno;
+  }
+  std::string block(static_cast<std::size_t>(std::min<off_t>(written_, kCopyBlock)), '\0');
+  for (off_t at = 0; at < written_;) {
+    const ssize_t got =
+        pread(temporary_, block.data(),
+              static_cast<std::size_t>(std::min<off_t>(written_ - at, kCopyBlock)), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got < 0 ? errno : EIO;
+    if (int error = WriteAllAt(fd_, block.data(), static_cast<std::size_t>(got), at)) return error;
+    at += got;
+  }
+  return ftruncate(fd_, written_) == 0 ? 0 : errno;
+}
+
+std::unique_ptr<OutputChannel> PdfChannelOn(std::shared_ptr<PdfFile> file, std::string title,
+                                            bool last, bool highlight) {
+  return std::make_unique<PdfChannel>(std::move(file), std::move(title), last, highlight);
+}
+
+}  // namespace tav
