@@ -29,9 +29,11 @@
 #include "front/options.h"
 #include "listing/listing_run.h"
 #include "listing/listing_settings.h"
+#include "listing/page_selection.h"
 #include "platform/failure.h"
 #include "platform/services.h"
 #include "support/fakes.h"
+#include "support/page_cut.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -846,6 +848,56 @@ void CheckSame(const Run& plain, const Run& lent, std::size_t size) {
 
 }  // namespace
 
+// --pages: the whole listing checked against the model, then the chosen pages' bytes those
+// of the whole listing cut at its form feeds, through both channels; the console as in the
+// whole listing but for the screen's pauses, one before each page shown and one at the end
+// when the last page is.
+void CheckChosenPages(const tav::ListingSettings& settings, const tav::FileName& fileName,
+                      const std::string& file, std::size_t chunk, const tav::FileStamp& stamp,
+                      bool screen, std::size_t lent) {
+  tav::ListingSettings every = settings;
+  every.pages.clear();
+  const Run whole = ListOnce(every, fileName, file, chunk, stamp, screen, 0);
+  CheckAgainstModel(whole, file, every, fileName, stamp, chunk);
+  std::string_view bytes = whole.bytes;
+  if (whole.closed) bytes.remove_suffix(kClosed.size());
+  const bool complete = whole.closed && !whole.failure;
+  const std::string chosen = tav::testing::ChosenPages(bytes, complete, settings.pages);
+  const std::vector<std::string> pages = tav::testing::PagesOf(bytes, complete);
+  std::size_t pauses = 0;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const bool shown = tav::PageChosen(settings.pages, static_cast<std::int64_t>(k + 1));
+    // A listing of no page has only its end, which goes with page 1.
+    const bool hasPage = pages[k].find("Page ") != std::string::npos;
+    if (shown && hasPage) ++pauses;
+    if (shown && complete && k + 1 == pages.size()) ++pauses;
+  }
+  auto withoutPauses = [](std::string text) {
+    for (std::size_t at; (at = text.find("<pause>")) != std::string::npos;) text.erase(at, 7);
+    return text;
+  };
+  for (std::size_t lentHere : {std::size_t{0}, lent}) {
+    const Run run = ListOnce(settings, fileName, file, chunk, stamp, screen, lentHere);
+    CHECK_THAT(run.bytes == chosen + (whole.closed ? std::string(kClosed) : std::string()),
+               "the chosen pages differ from the whole listing's", std::to_string(lentHere));
+    CHECK_THAT(run.failure.has_value() == whole.failure.has_value(), "a failure only one way");
+    CHECK_THAT(run.lineCount == whole.lineCount, "line count with --pages");
+    if (settings.outputDevice == tav::OutputDevice::kScreen) {
+      CHECK_THAT(withoutPauses(run.console) == withoutPauses(whole.console),
+                 "the console with --pages");
+      std::size_t seen = 0;
+      for (std::size_t at = 0; (at = run.console.find("<pause>", at)) != std::string::npos;
+           at += 7) {
+        ++seen;
+      }
+      CHECK_THAT(seen == pauses || whole.failure, "the screen's pauses with --pages",
+                 std::to_string(seen) + " != " + std::to_string(pauses));
+    } else {
+      CHECK_THAT(run.console == whole.console, "the console with --pages");
+    }
+  }
+}
+
 // Short allocation stacks: a run allocates per line, and the full stacks cost most of its time.
 extern "C" const char* __asan_default_options() {
   return "malloc_context_size=4";
@@ -889,6 +941,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CHECK_THAT(settings.lineWidth - settings.PrefixWidth() >= 10, "fewer than 10 columns of text");
   CHECK_THAT(settings.leftMargin >= 0, "negative margin");
 
+  if (!settings.pages.empty()) {
+    CheckChosenPages(settings, fileName, input.file, chunk, stamp, screen, lent);
+    return 0;
+  }
   const Run plain = ListOnce(settings, fileName, input.file, chunk, stamp, screen, 0);
   CheckAgainstModel(plain, input.file, settings, fileName, stamp, chunk);
   CheckSame(plain, ListOnce(settings, fileName, input.file, chunk, stamp, screen, lent), lent);

@@ -72,6 +72,9 @@ struct ListingContext {
   std::optional<Lexer> lexer;
   std::vector<Highlight> lineClasses;
   std::size_t classOrigin = 0;
+  // With --pages, the channel `output` is, which BeginPage tells where each page begins;
+  // none otherwise.
+  class PageSelectingChannel* pageSelection = nullptr;
 
   ListingContext(const ListingSettings& s, ListingState& st, OutputChannel& out, Console& con)
       : settings(s), state(st), output(out), console(con) {}

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "listing/line_processing.h"
 #include "listing/listing_context.h"
 #include "listing/numeric_field.h"
 #include "listing/page_header.h"
+#include "listing/page_selection.h"
 #include "listing/segment_writer.h"
 #include "listing/source_reader.h"
 #include "listing/text_encoding.h"
@@ -46,8 +48,12 @@ void RunListing(std::string_view fileName, std::string_view openName,
 
   std::unique_ptr<InputFile> input = services.devices.OpenInput(openName);
   state.header.fileStamp = input->ReadFileStamp();
-  std::unique_ptr<OutputChannel> output =
+  std::unique_ptr<OutputChannel> device =
       services.devices.OpenChannel(settings.outputDevice, settings.DeviceWidth(), fileName, *input);
+  // With --pages the listing goes through the page selection; without, to the device itself.
+  std::optional<PageSelectingChannel> selection;
+  if (!settings.pages.empty()) selection.emplace(*device, settings.pages);
+  OutputChannel& output = selection ? *selection : *device;
 
   // The widest row: the line width, or the page header's or the file stamp's where a long
   // file name or a wide margin makes it wider; the header's two rows and the page: a page
@@ -58,14 +64,15 @@ void RunListing(std::string_view fileName, std::string_view openName,
       std::max(PageLineWidth(settings.leftMargin, state.header.text, IsUtf8Name(fileName)),
                StampLineWidth(settings.leftMargin, state.header.fileStamp));
   const int widest = std::max(lineWidth, static_cast<int>(headWidth));
-  output->SetPageShape(PageShape{widest, lineWidth, settings.pageLength + kHeaderRows, now});
+  output.SetPageShape(PageShape{widest, lineWidth, settings.pageLength + kHeaderRows, now});
   // A file ends at its first Ctrl-Z, so the only Ctrl-Z of a listing could come from the
   // file name in its page headers.
-  if (state.header.text.find(kCtrlZ) == std::string::npos) output->PromiseNoCtrlZ();
-  ListingContext context(settings, state, *output, services.console);
+  if (state.header.text.find(kCtrlZ) == std::string::npos) output.PromiseNoCtrlZ();
+  ListingContext context(settings, state, output, services.console);
+  if (selection) context.pageSelection = &*selection;
   // Only a channel that draws the classes has its text classified: every other listing
   // runs as it would without a lexer.
-  if (settings.highlight != HighlightMode::kNever && output->DrawsHighlight()) {
+  if (settings.highlight != HighlightMode::kNever && output.DrawsHighlight()) {
     context.lexer.emplace(settings.language);
   }
   SourceReader reader(*input);
@@ -78,7 +85,7 @@ void RunListing(std::string_view fileName, std::string_view openName,
   // the same either way) when its name is UTF-8, so that the page header shows the name.
   // A single-byte file's UTF-8 name is still shown as UTF-8 in its page headers.
   if (context.utf8 || (reader.SampleAscii() && IsUtf8Name(fileName))) {
-    output->SetTextEncoding(TextEncoding::kUtf8);
+    output.SetTextEncoding(TextEncoding::kUtf8);
   } else if (IsUtf8Name(fileName)) {
     context.utf8NameSize = fileName.size();
   }
@@ -100,14 +107,15 @@ void RunListing(std::string_view fileName, std::string_view openName,
     PrintSourceLine(context);
   }
 
-  if (output->IsScreen()) services.console.PauseScreen();
-  output->Write("\f");
-  output->EndLine();
-  output->Flush();
+  // The end's pause and form feed go with the last page: nowhere when it is not chosen.
+  if (output.IsScreen() && (!selection || selection->Passing())) services.console.PauseScreen();
+  output.Write("\f");
+  output.EndLine();
+  output.Flush();
   input.reset();
   services.console.WriteLine(std::string("Print of file ") + std::string(fileName) +
                              " is complete.");
-  output->Close();
+  output.Close();
 }
 
 }  // namespace tav

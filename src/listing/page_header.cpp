@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "listing/numeric_field.h"
+#include "listing/page_selection.h"
 #include "text/utf8_text.h"
 
 namespace tav {
@@ -44,7 +45,12 @@ void PrintPageHeader(ListingContext& context) {
   ListingState& state = context.state;
   OutputChannel& out = context.output;
   state.page.pageBreak = PageBreakState::kNone;
-  if (out.IsScreen()) context.console.PauseScreen();
+  // A page not chosen by --pages goes nowhere, and the screen does not pause for it.
+  bool shown = true;
+  if (context.pageSelection != nullptr) [[unlikely]] {
+    shown = context.pageSelection->BeginPage(state.page.number + 1);
+  }
+  if (shown && out.IsScreen()) context.console.PauseScreen();
   ++state.page.number;
   if (state.page.number > 1) {
     out.Write("\f");

@@ -26,11 +26,27 @@ expect() {  # expect "EXPECTED LINES" WORDS...
 touch "$T/a.bas" "$T/a b.bas" "$T/prog.c" "$T/-x"
 mkdir "$T/adir"
 
-expect $'--\n--help\n--version\n-b\n-h\n-lc\n-m\n-nol\n-off\n-p\n-w' -
+long=$'--\n--help\n--highlight=\n--landscape\n--n-up=\n--pages=\n--paper=\n--tabs=\n--version'
+expect "$long"$'\n-b\n-h\n-lc\n-m\n-nol\n-off\n-p\n-w' -
 expect "-lc" -l
 expect "-nol" x.bas -n
 expect "--version" --v
-expect $'--\n--help\n--version' --
+expect "$long" --
+expect "--landscape" --l
+expect $'--pages=\n--paper=' --pa
+# A Unix option's values: in the word, split at "=" as bash splits it, or the next word.
+expect "--highlight=always" --highlight=al
+expect $'--highlight=always\n--highlight=auto\n--highlight=never' --highlight=
+expect $'always\nauto\nnever' prog.c --highlight =
+expect "never" prog.c --highlight = n
+expect $'always\nauto\nnever' --highlight ""
+expect $'1\n2\n4' prog.c /p --n-up ""
+expect "--n-up=2" prog.c /lc /p --n-up=2
+expect $'2\n4\n8' --tabs = ""
+expect "" --pages ""
+expect "" --pages = 2
+got=$(offers --paper=le)
+grep -qx -- --paper=letter <<<"$got" || fail "tav_lst --paper=le<Tab>: no --paper=letter in [$got]"
 expect "" -w ""
 expect "" a.bas /B ""
 expect $'a b.bas\na.bas\nadir' a

@@ -3,7 +3,9 @@
 # (A4) and prints the document as it is sent (the device file is the job's PDF): the media
 # the user saved, written in any spelling the spooler takes (a PPD name in any case, a PWG
 # name, an IPP/1.1 name, a value with its source), draws the sheet that media names, even
-# where the queue does not list it; a name that names no size leaves the queue's A4.
+# where the queue does not list it; a name that names no size leaves the queue's A4. A saved
+# option the server refuses stops the listing with "Device I/O error" after a line on
+# standard error that names it.
 # Time limit: 120 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 export PATH="$PATH:/usr/sbin:/sbin"
@@ -91,5 +93,21 @@ letter,tray1 612x792
 bogus 595x842
 EOF
 lpoptions -x sheetq
+
+# ---- saved options the server refuses: the report, after a line that names the option ----
+while read -r option said; do
+  lpoptions -p sheetq -o "$option"
+  jobs_before=$(lpstat -W all -o | wc -l)
+  lst "refused-$option" small.bas /P
+  expect_failure "refused-$option" "Device I/O error" 21C0:0318
+  [ "$(cat "$D/run/refused-$option.err")" = "tav_lst: the print server refused the option $option (saved for sheetq with lpoptions): $said" ] ||
+    fail "refused $option: standard error: $(cat "$D/run/refused-$option.err")"
+  [ "$(lpstat -W all -o | wc -l)" -eq "$jobs_before" ] || fail "refused $option: a job was made"
+  lpoptions -x sheetq
+done <<'EOF'
+copies=0 Bad copies value 0.
+number-up=3 Bad number-up value 3.
+job-sheets=bogus Bad job-sheets value "bogus".
+EOF
 
 finish

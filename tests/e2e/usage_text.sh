@@ -46,8 +46,9 @@ done
 awk '/^\.SH/ { section = $2 }
   (section == "OPTIONS" || section == "ENVIRONMENT") && previous == ".TP" { print section, $0 }
   { previous = $0 }' "$MAN" |
-  sed -E 's/"[^"]*"//g; s/\\-/-/g; s/^(OPTIONS|ENVIRONMENT) \.[A-Z]+ /\1 /' >"$T/entries"
-[ "$(grep -c '^OPTIONS' "$T/entries")" -ge 11 ] || fail "the manual's options were not found"
+  sed -E 's/"[^"]*"//g; s/\\f[BIRP]//g; s/\\-/-/g; s/^(OPTIONS|ENVIRONMENT) \.[A-Z]+ /\1 /' >"$T/entries"
+[ "$(grep -c '^OPTIONS' "$T/entries")" -ge 17 ] || fail "the manual's options were not found"
+grep -qx 'OPTIONS --pages=list' "$T/entries" || fail "the manual's Unix options were not read"
 [ "$(grep -c '^ENVIRONMENT' "$T/entries")" -ge 5 ] || fail "the manual's variables were not found"
 # The usage text as words, commas and brackets dropped.
 tr -s ' ,[]' '\n' <"$T/usage" >"$T/words"
@@ -58,13 +59,16 @@ while read -r section names; do
       # An option key: both spellings.
       has "$name" || fail "--help does not name the option $name"
       has "-${name#/}" || fail "--help does not name the option -${name#/}"
+    elif [[ $section == OPTIONS && $name == --*=* ]]; then
+      # A Unix option with its value: the name and "=", whatever the value is called.
+      grep -q -- "^${name%%=*}=" "$T/words" || fail "--help does not name the option ${name%%=*}="
     else
       has "$name" || fail "--help does not name $name (the manual's $section)"
     fi
   done
 done <"$T/entries"
 # Each of these, named by the manual, also has its line in the usage text.
-for name in TAV_LST_PRN TAV_LST_FORMAT LPDEST PRINTER PAPERSIZE TZ TERM; do
+for name in TAV_LST_PRN TAV_LST_FORMAT LPDEST PRINTER PAPERSIZE NO_COLOR TZ TERM; do
   grep -q "^  $name\|^  [A-Z_]*, $name" "$T/usage" || fail "--help: no entry for $name"
   grep -q "$name" "$MAN" || fail "the manual page does not name $name"
 done

@@ -160,12 +160,16 @@ class SpoolerJob final : public ClassedPrinterChannel {
     }
     job_ = cups_.createJob(http_, destination_.name.c_str(), title_.c_str(), count, options);
     if (options != nullptr) cups_.freeOptions(count, options);
-    if (job_ == 0) FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
+    if (job_ == 0) {
+      spooler::NoteRefusal(cups_, *stall_, destination_.name, destination_.options);
+      FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
+    }
     const char* format = destination_.kind == JobKind::kRaw    ? CUPS_FORMAT_RAW
                          : destination_.kind == JobKind::kText ? CUPS_FORMAT_TEXT
                                                                : CUPS_FORMAT_PDF;
     if (cups_.startDocument(http_, destination_.name.c_str(), job_, title_.c_str(), format, 1) !=
         HTTP_STATUS_CONTINUE) {
+      spooler::NoteRefusal(cups_, *stall_, destination_.name, destination_.options);
       FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
     }
     if (destination_.kind == JobKind::kPdf) {

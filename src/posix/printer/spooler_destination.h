@@ -22,7 +22,7 @@ struct Destination {
   JobKind kind;
   Paper paper;
   // The destination's options (the saved ones and the queue's own), as lp sends them.
-  std::vector<std::pair<std::string, std::string>> options;
+  JobOptions options;
 };
 
 // The default destination's queue name, once it is known to take a job now, and the kind
