@@ -163,7 +163,8 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, in
     if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
     return PrinterFileOn(fd, text);
   }
-  return OpenPrinterSpooler(title, printFormat_, options_.highlight != HighlightMode::kNever);
+  return OpenPrinterSpooler(
+      title, SpoolerChoice{printFormat_, options_.highlight != HighlightMode::kNever, sheet_});
 }
 
 // The listings of a run make one PDF document, begun with the first and finished with the
