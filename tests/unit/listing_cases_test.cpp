@@ -130,6 +130,11 @@ std::vector<Case> Cases() {
       {"MarkAfterALeadingTab", "\t\xCC\x81" + Times("m", 40) + " " + Times("n", 60) + "\n",
        Printer(),
        Numbered(1, "  \xCC\x81" + Times("m", 40) + " ") + Continued(" " + Times("n", 60))},
+      // A text that begins with a character of no width has no indentation run: the
+      // blanks after it are text, and the continuation is not indented.
+      {"ZeroWidthStartHasNoIndentationRun",
+       "\xE2\x80\x8B    " + Times("z", 40) + " " + Times("n", 60) + "\n", Printer(),
+       Numbered(1, "\xE2\x80\x8B    " + Times("z", 40) + " ") + Continued(Times("n", 60))},
       // The run leaves no room and is dropped; what is left is measured again, in columns.
       {"DroppedRunThenWideCharacters",
        Times("*", 60) + "\xCE\xA9\xE6\x96\x87\xE5\xAD\x97" + letters100 + "\n", Printer(58 + 10),
