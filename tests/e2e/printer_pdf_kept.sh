@@ -131,6 +131,14 @@ done
 cp good.pdf kept-sigterm.pdf
 listed_from_fifo kept-sigterm kept-sigterm.pdf
 same kept-sigterm kept-sigterm.pdf
+# A PDF this run would have made: no file is left behind, not even an empty one.
+for case in none.bas long.bas; do
+  lst "new-$case" TAV_LST_PRN="new-$case.pdf" "$case" /P
+  [ "$rc" -eq 255 ] || fail "new-$case: exit $rc"
+  [ ! -e "new-$case.pdf" ] || fail "new-$case: an empty new-$case.pdf was left"
+done
+listed_from_fifo new-sigterm new-sigterm.pdf
+[ ! -e new-sigterm.pdf ] || fail "new-sigterm: an empty new-sigterm.pdf was left"
 # No fonts: found before anything is written, and said as a missing module is.
 mkdir -p nofonts/fonts
 cat >nofonts/fonts.conf <<EOF
