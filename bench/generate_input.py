@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Writes the benchmark inputs: deterministic, seeded, about 1.15 million lines of 50 MiB.
 
-  generate_input.py OUT_DIR    writes basic_lf.bas, c_lf.c, basic_crlf.bas and c_utf8.c
-                               (if missing)
+  generate_input.py OUT_DIR    writes basic_lf.bas, c_lf.c, basic_crlf.bas, c_utf8.c and
+                               c_utf8_accents.c (if missing)
 
 One line in ten is longer than 80 columns; lines are indented with blanks and tabs; a
 form feed stands in about one line in 4000. The random source is a fixed xorshift, so
 every Python version writes the same bytes. c_utf8.c is c_lf.c with the end of every
 seventh line (but one with a form feed) replaced by a UTF-8 comment (accents, Greek,
 Cyrillic, CJK, emoji, combining marks): each line keeps its length in columns, so the
-listing's shape is the same, in more bytes.
+listing's shape is the same, in more bytes. c_utf8_accents.c is c_lf.c with an accented
+Latin comment on every line (but those with a form feed): the end replaced as in c_utf8.c,
+or the comment added to a line shorter than it.
 """
 import os
 import sys
@@ -141,6 +143,39 @@ def generate_utf8(source, path):
     return len(out)
 
 
+ACCENTED_COMMENTS = [
+    " /* é */",
+    " // déjà vu",
+    " /* naïve façade */",
+    " // größer als",
+    " /* señal recibida */",
+    " // ça commence à la fin",
+    " /* Übergröße prüfen */",
+]
+
+
+def generate_accented(source, path):
+    """Every line of `source` with an accented comment: the line's end replaced by it, as
+    c_utf8.c does, or the comment added where the line is shorter than it."""
+    with open(source, "rb") as f:
+        lines = f.read().decode("latin-1").split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    out = []
+    for i, line in enumerate(lines):
+        if "\f" not in line:
+            comment = ACCENTED_COMMENTS[i % len(ACCENTED_COMMENTS)]
+            if display_width(comment) <= len(line):
+                line = with_comment(line, comment)
+            else:
+                line += comment
+        out.append((line + "\n").encode("utf-8"))
+    with open(path + ".tmp", "wb") as f:
+        f.write(b"".join(out))
+    os.replace(path + ".tmp", path)
+    return len(out)
+
+
 def generate(path, make_line, seed):
     rng = Random(seed)
     size = 0
@@ -190,6 +225,10 @@ def main():
     path = os.path.join(out_dir, "c_utf8.c")
     if not os.path.exists(path):
         lines = generate_utf8(os.path.join(out_dir, "c_lf.c"), path)
+        print("generated %s: %d lines, %d bytes" % (path, lines, os.path.getsize(path)))
+    path = os.path.join(out_dir, "c_utf8_accents.c")
+    if not os.path.exists(path):
+        lines = generate_accented(os.path.join(out_dir, "c_lf.c"), path)
         print("generated %s: %d lines, %d bytes" % (path, lines, os.path.getsize(path)))
 
 

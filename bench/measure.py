@@ -25,7 +25,9 @@ WIDE = ["/P", "/W132", "/B66", "/LC", "/NOL"]
 
 # The targets: (label of a line, the ratio it must stay below).
 RATIO_TARGETS = {"tav_lst /P": 0.6, "tav_lst /P /LC": 0.6, "tav_lst /P | cat": 0.6}
-UTF8_TARGET = 1.0
+# A UTF-8 input, to /dev/null and into a pipe: at most this ratio.
+UTF8_TARGET = 0.8
+UTF8_LABELS = ("tav_lst /P", "tav_lst /P | cat")
 RSS_TARGET_KIB = 4 * 1024
 START_TARGET = 1.6
 
@@ -108,9 +110,13 @@ def measure_input(tav_lst, path, runs, to_pipe, verdicts):
         print("  %-34s %8.1f ms %8.0f %7s %10s" % (label, median * 1000, size / MIB / median,
                                                   ratio, peak))
         if reference is not None and label.startswith("tav_lst"):
-            bound = UTF8_TARGET if utf8 and label == "tav_lst /P" else \
-                None if utf8 else RATIO_TARGETS.get(label)
-            if bound is not None:
+            if utf8:
+                if label in UTF8_LABELS:
+                    verdicts.append(("%s on %s: %s (at most %.1f)" % (label, name, ratio,
+                                                                      UTF8_TARGET),
+                                     float(ratio) <= UTF8_TARGET))
+            elif label in RATIO_TARGETS:
+                bound = RATIO_TARGETS[label]
                 verdicts.append(("%s on %s: %s (below %.1f)" % (label, name, ratio, bound),
                                  float(ratio) < bound))
 

@@ -14,24 +14,13 @@
 #include <vector>
 
 #include "lexer/lexer.h"
+#include "support/class_letter.h"
 #include "text/highlight.h"
 
 namespace {
 
 char LetterOf(tav::Highlight h) {
-  switch (h) {
-    case tav::Highlight::kPlain:
-      return '.';
-    case tav::Highlight::kKeyword:
-      return 'K';
-    case tav::Highlight::kComment:
-      return 'C';
-    case tav::Highlight::kString:
-      return 'S';
-    case tav::Highlight::kLineNumber:
-      return 'N';
-  }
-  return '?';
+  return tav::testing::ClassLetter(h, '.');
 }
 
 std::string_view AnsiOf(tav::Highlight h) {

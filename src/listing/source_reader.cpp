@@ -26,12 +26,9 @@ static_assert(kBlockSize >= kEncodingSampleSize);
 
 using Marks = SourceReader::Marks;
 
-// The marks of the 64 bytes at `p`; with `kHigh` (a UTF-8 file), in the same pass, `high`
-// gets bit i set when byte i is 128 or more.
-template <bool kHigh>
-Marks MarkWordOf(const char* p, std::uint64_t* high) {
+// The marks of the 64 bytes at `p`.
+Marks MarkWord(const char* p) {
   Marks marks;
-  if constexpr (kHigh) *high = 0;
 #if defined(__SSE2__)
   for (int part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
@@ -41,26 +38,15 @@ Marks MarkWordOf(const char* p, std::uint64_t* high) {
     const int shift = 16 * part;
     marks.control |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(control))} << shift;
     marks.tab |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(tab))} << shift;
-    if constexpr (kHigh) {
-      *high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << shift;
-    }
   }
 #else
   for (std::size_t i = 0; i < kWordBits; ++i) {
     const unsigned char c = static_cast<unsigned char>(p[i]);
     marks.control |= std::uint64_t{c < 32} << i;
     marks.tab |= std::uint64_t{c == kTab} << i;
-    if constexpr (kHigh) *high |= std::uint64_t{c >= 128} << i;
   }
 #endif
   return marks;
-}
-
-Marks MarkWord(const char* p) {
-  return MarkWordOf<false>(p, nullptr);
-}
-Marks MarkWordAndHigh(const char* p, std::uint64_t& high) {
-  return MarkWordOf<true>(p, &high);
 }
 
 void CheckLineLength(std::size_t length) {
@@ -107,26 +93,8 @@ bool SourceReader::Fill() {
   // blanks.
   words_ = (size_ + kWordBits - 1) / kWordBits;
   std::fill(buffer_.get() + size_, buffer_.get() + words_ * kWordBits, ' ');
-  if (utf8_) {
-    if (!highMarks_) highMarks_ = std::make_unique<std::uint64_t[]>(kWords);
-    for (std::size_t w = 0; w < words_; ++w) {
-      marks_[w] = MarkWordAndHigh(buffer_.get() + w * kWordBits, highMarks_[w]);
-    }
-  } else {
-    for (std::size_t w = 0; w < words_; ++w) marks_[w] = MarkWord(buffer_.get() + w * kWordBits);
-  }
+  for (std::size_t w = 0; w < words_; ++w) marks_[w] = MarkWord(buffer_.get() + w * kWordBits);
   return true;
-}
-
-bool SourceReader::AnyHighByte(std::size_t from, std::size_t to) const {
-  if (from >= to) return false;
-  const std::size_t last = (to - 1) / kWordBits;
-  const std::uint64_t lastBits = ~std::uint64_t{0} >> (kWordBits - 1 - (to - 1) % kWordBits);
-  std::size_t w = from / kWordBits;
-  std::uint64_t high = highMarks_[w] & (~std::uint64_t{0} << (from % kWordBits));
-  if (w == last) return (high & lastBits) != 0;
-  for (++w; high == 0 && w < last; ++w) high = highMarks_[w];
-  return high != 0 || (highMarks_[last] & lastBits) != 0;
 }
 
 int SourceReader::PeekRaw() {

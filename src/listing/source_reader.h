@@ -11,6 +11,7 @@
 #include "listing/text_encoding.h"
 #include "platform/devices.h"
 #include "text/aligned_block.h"
+#include "text/ascii_scan.h"
 #include "text/control_bytes.h"
 #include "text/text_room.h"
 
@@ -93,7 +94,7 @@ class SourceReader {
   // `take` writes through char pointers, which could change any member.
   static constexpr std::size_t kTabsInside = ~std::size_t{0};
   template <class Take>
-  void TakeUsualLines(Take&& take) {
+  [[gnu::always_inline]] void TakeUsualLines(Take&& take) {
     if (lineEnds_ == LineEnds::kUndecided) return;
     const char* const block = buffer_.get();
     const Marks* const marks = marks_.get();
@@ -158,21 +159,10 @@ class SourceReader {
   bool Utf8() const { return utf8_; }
   // Whether the file's first 64 KiB (see IsUtf8Sample) hold only ASCII.
   bool SampleAscii() const { return sampleKind_ == SampleKind::kAscii; }
-  // In a UTF-8 file, whether the line read last may hold a byte of 128 or more; false
-  // means certainly none, so that it splits as bytes. Always false in other files.
-  bool LineMayHoldNonAscii() const {
-    if (!utf8_) return false;
-    if (!kept_.empty()) return true;
-    // Most lines lie in one marking word.
-    const std::size_t w = lineStart_ / kWordBits;
-    if (lineEnd_ > lineStart_ && (lineEnd_ - 1) / kWordBits == w) {
-      const std::uint64_t bits =
-          (~std::uint64_t{0} << (lineStart_ % kWordBits)) &
-          (~std::uint64_t{0} >> (kWordBits - 1 - (lineEnd_ - 1) % kWordBits));
-      return (highMarks_[w] & bits) != 0;
-    }
-    return AnyHighByte(lineStart_, lineEnd_);
-  }
+  // In a UTF-8 file, whether the line read last holds a byte of 128 or more; false means
+  // none, so that it splits as bytes. Always false in other files. (Asked only of the
+  // lines that go the whole way: the lean loop looks for itself.)
+  bool LineMayHoldNonAscii() const { return utf8_ && !IsAscii(Line()); }
 
   // Bit i stands for byte i of 64 bytes of the block: below 32, and a tab.
   struct Marks {
@@ -192,7 +182,6 @@ class SourceReader {
   [[gnu::noinline]] bool ReadLineByRules();
 
   bool Fill();
-  bool AnyHighByte(std::size_t from, std::size_t to) const;
 
   // The bits before the lowest bit of `ends`; all of them when it is 0.
   static std::uint64_t BeforeEnd(std::uint64_t ends) { return (ends & (0 - ends)) - 1; }
@@ -265,7 +254,6 @@ class SourceReader {
   InputFile& file_;
   AlignedBlock buffer_;
   std::unique_ptr<Marks[]> marks_;
-  std::unique_ptr<std::uint64_t[]> highMarks_;  // bytes of 128 and more; UTF-8 files only
   std::size_t position_ = 0;
   std::size_t size_ = 0;
   std::size_t words_ = 0;  // the marking words of the block

@@ -35,6 +35,16 @@ inline bool FitsWhole(std::int64_t length, std::int64_t availableWidth) {
   return length < availableWidth;
 }
 
+// A text that goes on its listing line whole, as a split's result: nothing is left.
+inline SplitResult Whole(const SplitText& text) {
+  SplitResult whole;
+  whole.text = text;
+  whole.blanks = text.indent;
+  whole.count = text.size;
+  whole.next.rest = text.rest + text.size;
+  return whole;
+}
+
 namespace split_rule {
 
 // Drops the first `count` characters, blanks first.

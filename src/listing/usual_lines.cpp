@@ -11,7 +11,12 @@
 
 namespace tav {
 
-void ListUsualLines(ListingContext& context, SourceReader& reader) {
+namespace {
+
+// The loop for a file of single bytes (or ASCII), and for a UTF-8 file: instances apart,
+// so that the loop of the first knows nothing of columns.
+template <bool kUtf8>
+void ListUsualLinesOf(ListingContext& context, SourceReader& reader) {
   const ListingSettings& settings = context.settings;
   ListingState& state = context.state;
   OutputChannel& output = context.output;
@@ -33,7 +38,6 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
   const std::int64_t availableWidth = context.availableWidth;
   const std::size_t tabWidth = static_cast<std::size_t>(settings.tabWidth);
   const bool numbered = settings.showNumbers;
-  const bool utf8 = context.utf8;
   LineHead& lineHead = context.lineHead;
   const std::string_view continued = lineHead.Continued();
 
@@ -86,18 +90,27 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
       if (leadingTabs >= size) return false;
       text = AfterLeadingTabs(line, size, leadingTabs, tabWidth);
     }
-    // A UTF-8 line to be split that is not ASCII counts columns, not bytes: the whole way.
-    // (One that fits by its bytes fits by its columns, and ASCII splits as bytes.)
-    if (utf8 && !FitsWhole(static_cast<std::int64_t>(text.Length()), availableWidth) &&
-        !IsAscii(std::string_view(line, size))) [[unlikely]] {
-      return false;
-    }
     ++lineNumber;
     // The first listing line has the number head, a long line's others the continuation.
-    WriteSegments(text, numbered ? lineHead.Numbered(lineNumber, kLevelNumber) : continued,
-                  continued, availableWidth, countOnPage, put, [&](const SplitText& whole) {
-                    return SplitAtBreak(whole, classes, availableWidth, lineWidth, autoIndent);
-                  });
+    const std::string_view head =
+        numbered ? lineHead.Numbered(lineNumber, kLevelNumber) : continued;
+    if constexpr (kUtf8) {
+      // A line that does not fit by its bytes and is not ASCII is measured and cut by its
+      // columns, by the cut of the whole path; an ASCII line splits as bytes. (One that
+      // fits by its bytes fits by its columns.)
+      const bool byColumns = !FitsWhole(static_cast<std::int64_t>(text.Length()), availableWidth) &&
+                             !IsAscii(std::string_view(line, size));
+      WriteSegments(text, head, continued, availableWidth, countOnPage, put,
+                    [&](const SplitText& whole) {
+                      if (byColumns) return CutUtf8Text(context, whole);
+                      return SplitAtBreak(whole, classes, availableWidth, lineWidth, autoIndent);
+                    });
+    } else {
+      WriteSegments(text, head, continued, availableWidth, countOnPage, put,
+                    [&](const SplitText& whole) {
+                      return SplitAtBreak(whole, classes, availableWidth, lineWidth, autoIndent);
+                    });
+    }
     // Counted up once the head is copied, ready for the next line; after the line's last
     // segment, so that no branch asks which segment is the first (the continuation head
     // is a head of its own).
@@ -110,6 +123,16 @@ void ListUsualLines(ListingContext& context, SourceReader& reader) {
     state.numbering.lastNumberedLine = lineNumber;
   state.numbering.lineNumber = lineNumber;
   state.page.linesOnPage = linesOnPage;
+}
+
+}  // namespace
+
+void ListUsualLines(ListingContext& context, SourceReader& reader) {
+  if (context.utf8) {
+    ListUsualLinesOf<true>(context, reader);
+  } else {
+    ListUsualLinesOf<false>(context, reader);
+  }
 }
 
 }  // namespace tav

@@ -22,9 +22,10 @@ namespace tav {
 //   its last 64 bytes, ends with the file's line end (LineEndAfter), holds no byte below
 //   32 but tabs (a form feed, NUL, a CR that is text), is not longer than kLongestLine,
 //   and is not the file's last nor the one before a Ctrl-Z (TakeUsualLines);
-// - the loop gives back a line of tabs only, one whose tabs all vanish (a tab width of
-//   0), and in a UTF-8 file a line to be split that is not ASCII, which is cut by columns
-//   (the take in ListUsualLines).
+// - the loop gives back a line of tabs only, and one whose tabs all vanish (a tab width of
+//   0) (the take in ListUsualLines).
+// In a UTF-8 file a line that is not ASCII and does not fit by its bytes is fitted and cut
+// by its columns, by CutUtf8Text, as on the whole path; every other line by its bytes.
 void ListUsualLines(ListingContext& context, SourceReader& reader);
 
 }  // namespace tav

@@ -152,7 +152,8 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, in
   std::vector<FileIdentity> sources = expectedInputs_;
   if (std::optional<FileIdentity> identity = source.Identity()) sources.push_back(*identity);
   if (PrintsPdfFile()) return OpenPdfChannel(title, sources);
-  if (printerIsStandardOutput_) return OpenPrinterStandardOutput(sources);
+  const bool text = printFormat_ == PrintFormat::kText;
+  if (printerIsStandardOutput_) return OpenPrinterStandardOutput(sources, text);
   if (!printerPath_.empty()) {
     // Opened once per run, so the listings of several files follow one another in it, at
     // one file offset, whatever it is (a file truncated once, a device, a FIFO whose
@@ -160,9 +161,10 @@ std::unique_ptr<OutputChannel> PosixDevices::OpenChannel(OutputDevice device, in
     if (printerFd_ < 0) printerFd_ = OpenPrinterPath(printerPath_, sources);
     int fd = fcntl(printerFd_, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
-    return PrinterFileOn(fd);
+    return PrinterFileOn(fd, text);
   }
-  return OpenPrinterSpooler(title, printFormat_, options_.highlight != HighlightMode::kNever);
+  return OpenPrinterSpooler(
+      title, SpoolerChoice{printFormat_, options_.highlight != HighlightMode::kNever, sheet_});
 }
 
 // The listings of a run make one PDF document, begun with the first and finished with the

@@ -131,6 +131,14 @@ done
 cp good.pdf kept-sigterm.pdf
 listed_from_fifo kept-sigterm kept-sigterm.pdf
 same kept-sigterm kept-sigterm.pdf
+# A PDF this run would have made: no file is left behind, not even an empty one.
+for case in none.bas long.bas; do
+  lst "new-$case" TAV_LST_PRN="new-$case.pdf" "$case" /P
+  [ "$rc" -eq 255 ] || fail "new-$case: exit $rc"
+  [ ! -e "new-$case.pdf" ] || fail "new-$case: an empty new-$case.pdf was left"
+done
+listed_from_fifo new-sigterm new-sigterm.pdf
+[ ! -e new-sigterm.pdf ] || fail "new-sigterm: an empty new-sigterm.pdf was left"
 # No fonts: found before anything is written, and said as a missing module is.
 mkdir -p nofonts/fonts
 cat >nofonts/fonts.conf <<EOF
@@ -145,8 +153,15 @@ same nofonts nofonts.pdf
 lst nofonts-new FONTCONFIG_FILE="$T/nofonts/fonts.conf" TAV_LST_PRN=nofonts-new.pdf alpha.bas /P
 expect_failure nofonts-new "Device unavailable" 21C0:0310
 [ ! -e nofonts-new.pdf ] || fail "nofonts-new: a file was made without fonts"
-# No descriptor to spare, whichever open of the PDF's path meets the limit.
-for limit in 5 6 7; do
+# No descriptor to spare, whichever open of the PDF's path meets the limit. (A sanitizer
+# build's runtime needs descriptors of its own to check memory, and reports falsely
+# without them.)
+limits="5 6 7"
+if grep -q libasan <<<"$(ldd "$TAV_LST" 2>/dev/null)"; then
+  echo "descriptor limits: a sanitizer build, not tried"
+  limits=
+fi
+for limit in $limits; do
   cp good.pdf "files-$limit.pdf"
   rc=0
   (
@@ -195,7 +210,10 @@ if mkdir full && mount -t tmpfs -o size=64k tmpfs full 2>/dev/null; then
   rc=0
   env "${FIXED_CLOCK[@]}" PAPERCONF="$T/a4" TAV_LST_FORMAT=pdf TAV_LST_PRN=- timeout 60 "$TAV_LST" \
     alpha.bas big.bas /P </dev/null >>full/log 2>full-append.err || rc=$?
-  expect_failure full-append "Device fault" 21C0:0342 err
+  # (the disk fills while the listing is drawn, or while the document's end is written)
+  [ "$rc" -eq 255 ] || fail "full-append: exit $rc, expected 255"
+  tr -d '\r' <full-append.err | grep -qxE 'Device fault in module TAV_LST1 at address 21C0:03(42|88)' ||
+    fail "full-append: no Device fault report: $(tr -d '\r' <full-append.err | grep -a 'in module' || true)"
   [ "$(cat full/log)" = "a log line" ] || fail "full-append: the log holds $(stat -c %s full/log) bytes"
   umount full
 else

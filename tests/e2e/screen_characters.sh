@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Characters beyond ASCII on a real terminal: a UTF-8 character typed is one key (one
-# page at a pause; a sequence cut short too) and one character of the prompt's reply (echoed as itself, erased
-# whole by Backspace, counted once toward the 255 of a reply); a single-byte file's UTF-8
-# name shows as written; in an ASCII locale every character beyond ASCII is "?", in a
-# single-byte one what it has as its bytes.
+# page at a pause; a sequence cut short too) and one character of the prompt's reply
+# (echoed as itself, erased whole by Backspace, counted once toward the 255 of a reply); a
+# single-byte file's UTF-8 name shows as written, a name of single bytes in code page 437;
+# in an ASCII locale every character beyond ASCII is "?", in a single-byte one what it has
+# as its bytes.
 source "$TAV_SOURCE_DIR/tests/support/screen_tmux.bash"
 
 make_three_bas
@@ -160,6 +161,17 @@ wait_for 'Press any key'
 key x
 wait_for '20 REM'
 expect_screen "menü.bas" "31 12 1" < <(menu_page MENü.BAS ┌─┐ └─┘ ü)
+key x
+expect_end 0
+
+# A name of single bytes is shown as the file's text is, in code page 437: é (233) is Θ.
+echo "== a single-byte file with a single-byte name"
+make_file $'\xe9t\xe9.bas' $'10 REM \xda\xc4\xbf \x81' $'20 REM \xc0\xc4\xd9'
+start 80 24 -- $'\xe9t\xe9.bas'
+wait_for 'Press any key'
+key x
+wait_for '20 REM'
+expect_screen "the name of single bytes" "31 12 1" < <(menu_page ΘTΘ.BAS ┌─┐ └─┘ ü)
 key x
 expect_end 0
 

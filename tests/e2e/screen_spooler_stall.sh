@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The print server stalls while a job's document is being sent (cupsd stopped with SIGSTOP,
 # the listing's bytes still coming): the user is not trapped. Ctrl-C and Ctrl-\ end the
-# program as "*Break*" within a second; with no key, "Device timeout" comes once, 30 s
+# program as "*Break*" within a second, Ctrl-Z stops it (fg brings it back to its wait);
+# with no key, "Device timeout" comes once, 30 s
 # after the stall began. Either way the job is named on standard error with the command
 # that cancels it, the cancel sent meanwhile takes it away once the server goes on, and
 # nothing of it is printed. In tmux, against a private CUPS server.
@@ -39,13 +40,19 @@ held_once() { kill -0 "$FEEDER" 2>/dev/null && sleeping; }
 held() { held_once && sleep 0.1 && held_once; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# stall_mid_document NAME: the program lists a FIFO to the spooler; once its job is made,
-# the server stops and the rest of the listing comes. Sets JOB (queue-number).
+# stall_mid_document NAME [shell]: the program lists a FIFO to the spooler (from a shell
+# with job control when told); once its job is made, the server stops and the rest of the
+# listing comes. Sets JOB (queue-number).
 stall_mid_document() {
   rm -f "$T/big.bas" "$T/err" "$T/cups/out/testq.prn"
   mkfifo "$T/big.bas"
-  REDIRECT="2>'$T/err'" start 80 24 "CUPS_SERVER=$CUPS_SERVER" "CUPS_SERVERROOT=$CUPS_SERVERROOT" \
-    "HOME=$HOME" TAV_LST_FORMAT=raw -- big.bas /p
+  local env=("CUPS_SERVER=$CUPS_SERVER" "CUPS_SERVERROOT=$CUPS_SERVERROOT" "HOME=$HOME" TAV_LST_FORMAT=raw)
+  if [ "${2:-}" = shell ]; then
+    SHELL_SETUP="t() { $(printf '%q' "$TAV_LST") \"\$@\"; echo \$? >exit-code; stty -g </dev/tty >after; }" \
+      job_shell 80 24 "t big.bas /p 2>err" "${env[@]}"
+  else
+    REDIRECT="2>'$T/err'" start 80 24 "${env[@]}" -- big.bas /p
+  fi
   exec 3>"$T/big.bas"
   printf '10 PRINT "LINE 1"\r\n' >&3
   wait_until 10 queue_holds_job || fail "$1: no job was made"
@@ -86,6 +93,17 @@ for break_key in C-c 'C-\'; do
   wait_for 'Hit any key'
   after_stall "$break_key" 0 "$(not_cancelled "$JOB")"
 done
+
+echo "== Ctrl-Z while the server stalls mid-document, then Ctrl-C"
+stall_mid_document C-z shell
+key C-z
+wait_until 1 shows 'Stopped' || fail "C-z: not stopped within a second"
+stopped "C-z"
+held || fail "C-z: the program does not wait for the server again"
+key C-c
+wait_for '^\*Break\*$' 2
+wait_for 'Hit any key'
+after_stall C-z 0 "$(not_cancelled "$JOB")"
 
 echo "== no key while the server stalls mid-document"
 stall_mid_document timeout

@@ -88,6 +88,39 @@ C-\ SLOW.BAS slow.bas
 C-c STDIN - <slow.bas
 CASES
 
+# Standard input a socket (it cannot be opened anew, so each read asks first whether it
+# would wait): while the writer pauses, the lines read so far are on the screen.
+echo "== a read of a socket that waits shows the lines read so far"
+cat >"$T/socket_feed.py" <<'PY'
+import os, socket, time
+ours, theirs = socket.socketpair()
+if os.fork() == 0:
+    theirs.close()
+    ours.sendall(b"10 REM ONE\r\n20 REM TWO\r\n30 REM THREE\r\n")
+    while not os.path.exists("release"):
+        time.sleep(0.02)
+    ours.close()
+    os._exit(0)
+ours.close()
+os.dup2(theirs.fileno(), 0)
+os.execv("./tav_lst", ["./tav_lst", "-"])
+PY
+rm -f "$T/release"
+job_shell 80 24 "python3 socket_feed.py; echo \$? >exit-code; stty -g >after"
+wait_for 'Press any key'
+key x
+wait_for '2  0: 20 REM TWO'
+wait_until 10 waiting || fail "socket: the program is not waiting"
+# (a socket's stamp is the epoch)
+STAMP="01-01-1970, 00:00:00"
+expect_screen "socket: the lines read are shown" "0 13 1" < <(
+  two_lines_read "$ python3 socket_feed.py; echo \$? >exit-code; stty -g >after" STDIN)
+touch "$T/release"
+wait_for 'Press any key to continue . . .$'
+wait_for '3  0: 30 REM THREE'
+key x
+expect_end 0
+
 echo "== Ctrl-C while the open of a FIFO waits for its writer"
 new_fifo
 job_shell 80 24 "t slow.bas"

@@ -3,7 +3,10 @@
 # (A4) and prints the document as it is sent (the device file is the job's PDF): the media
 # the user saved, written in any spelling the spooler takes (a PPD name in any case, a PWG
 # name, an IPP/1.1 name, a value with its source), draws the sheet that media names, even
-# where the queue does not list it; a name that names no size leaves the queue's A4.
+# where the queue does not list it; a name that names no size leaves the queue's A4. A saved
+# option the server refuses stops the listing with "Device I/O error" after a line on
+# standard error that names it. The paper and pages a sheet the command line chooses
+# (--paper, --n-up) make the job's media, and no saved number-up shrinks the sheets again.
 # Time limit: 120 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 export PATH="$PATH:/usr/sbin:/sbin"
@@ -91,5 +94,49 @@ letter,tray1 612x792
 bogus 595x842
 EOF
 lpoptions -x sheetq
+
+# ---- the sheet the command line chooses: --paper is the job's media, over the saved one;
+# a job of two or four pages a sheet is not sent the saved number-up as well ----
+awk 'BEGIN { for (i = 1; i <= 140; i++) printf "%d PRINT \"LINE %d\"\r\n", i * 10, i }' >"$D/in/pages.bas"
+# sheets_of: the sheets of the last job.
+sheets_of() { pdfinfo "$D/out/sheetq.pdf" 2>/dev/null | sed -n 's/^Pages: *//p'; }
+while read -r saved args want_sheet want_sheets want_media want_up; do
+  lpoptions -x sheetq
+  # (each saved option a word: media=...,number-up=...)
+  for option in ${saved//,/ }; do lpoptions -p sheetq -o "$option"; done
+  args=${args//_/ } # (a row's words are joined by _)
+  name="sheet${args// /}"
+  # shellcheck disable=SC2086 # the words of the row
+  sheet_of "$name" pages.bas /P $args
+  [ "$SHEET" = "$want_sheet" ] || fail "$args: a sheet of ${SHEET:-nothing}, expected $want_sheet"
+  [ "$(sheets_of)" = "$want_sheets" ] || fail "$args: $(sheets_of) sheets, expected $want_sheets"
+  job_has "$JOB" "media=$want_media" || fail "$args: job $JOB was not sent media=$want_media"
+  if [ "$want_up" = - ]; then
+    ! job_has "$JOB" "number-up=[0-9]+" || fail "$args: job $JOB was sent a number-up"
+  else
+    job_has "$JOB" "number-up=$want_up" || fail "$args: job $JOB was not sent number-up=$want_up"
+  fi
+done <<'EOF'
+media=iso_a4_210x297mm,number-up=4 --n-up=2_--paper=letter 792x612 2 na_letter_8.5x11in -
+number-up=2 --paper=a3 842x1191 3 iso_a3_297x420mm 2
+media=legal,number-up=2 --n-up=4 612x1008 1 legal -
+EOF
+lpoptions -x sheetq
+
+# ---- saved options the server refuses: the report, after a line that names the option ----
+while read -r option said; do
+  lpoptions -p sheetq -o "$option"
+  jobs_before=$(lpstat -W all -o | wc -l)
+  lst "refused-$option" small.bas /P
+  expect_failure "refused-$option" "Device I/O error" 21C0:0318
+  [ "$(cat "$D/run/refused-$option.err")" = "tav_lst: the print server refused the option $option (saved for sheetq with lpoptions): $said" ] ||
+    fail "refused $option: standard error: $(cat "$D/run/refused-$option.err")"
+  [ "$(lpstat -W all -o | wc -l)" -eq "$jobs_before" ] || fail "refused $option: a job was made"
+  lpoptions -x sheetq
+done <<'EOF'
+copies=0 Bad copies value 0.
+number-up=3 Bad number-up value 3.
+job-sheets=bogus Bad job-sheets value "bogus".
+EOF
 
 finish

@@ -36,7 +36,7 @@ TEST(SpoolerStateReasonTest, MatchesEachReasonByPrefix) {
 
 TEST(SpoolerOpenTest, MissingLibraryIsDeviceUnavailable) {
   try {
-    OpenPrinterSpooler("X.BAS", PrintFormat::kAuto, false, "libtav-no-such-library.so.0");
+    OpenPrinterSpooler("X.BAS", SpoolerChoice{}, "libtav-no-such-library.so.0");
     FAIL() << "opened a spooler channel without its library";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.message, "Device unavailable");

@@ -12,26 +12,9 @@
 
 #include "platform/failure.h"
 #include "platform/services.h"
+#include "support/class_letter.h"
 
 namespace tav::testing {
-
-// The letter a recording channel writes for a class: " " plain, K keyword, C comment,
-// S string, N line number.
-inline char ClassLetter(Highlight c) {
-  switch (c) {
-    case Highlight::kPlain:
-      return ' ';
-    case Highlight::kKeyword:
-      return 'K';
-    case Highlight::kComment:
-      return 'C';
-    case Highlight::kString:
-      return 'S';
-    case Highlight::kLineNumber:
-      return 'N';
-  }
-  return '?';
-}
 
 // For a channel that records the classes it is given: `classes` holds a letter for each
 // byte of `bytes` (ClassLetter); whatever came without classes is plain.

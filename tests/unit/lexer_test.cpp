@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/class_letter.h"
 #include "text/highlight.h"
 
 namespace tav {
@@ -34,19 +35,7 @@ const Encoding kEncodings[] = {
 };
 
 char LetterOf(Highlight h) {
-  switch (h) {
-    case Highlight::kPlain:
-      return '.';
-    case Highlight::kKeyword:
-      return 'K';
-    case Highlight::kComment:
-      return 'C';
-    case Highlight::kString:
-      return 'S';
-    case Highlight::kLineNumber:
-      return 'N';
-  }
-  return '?';  // never written
+  return tav::testing::ClassLetter(h, '.');
 }
 
 // Lexes the case's lines in turn with one lexer, in every encoding, and compares each
@@ -86,7 +75,7 @@ void PrintTo(const LexCase& lexCase, std::ostream* out) {
   *out << lexCase.name;
 }
 
-std::string NameOf(const testing::TestParamInfo<LexCase>& info) {
+std::string NameOf(const ::testing::TestParamInfo<LexCase>& info) {
   return info.param.name;
 }
 
@@ -312,8 +301,8 @@ const LexCase kBasicCases[] = {
 };
 // clang-format on
 
-class CLexerTest : public testing::TestWithParam<LexCase> {};
-class BasicLexerTest : public testing::TestWithParam<LexCase> {};
+class CLexerTest : public ::testing::TestWithParam<LexCase> {};
+class BasicLexerTest : public ::testing::TestWithParam<LexCase> {};
 
 TEST_P(CLexerTest, Classes) {
   ExpectClasses(SourceLanguage::kC, GetParam());
@@ -322,8 +311,8 @@ TEST_P(BasicLexerTest, Classes) {
   ExpectClasses(SourceLanguage::kBasic, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CLexerTest, testing::ValuesIn(kCCases), NameOf);
-INSTANTIATE_TEST_SUITE_P(Cases, BasicLexerTest, testing::ValuesIn(kBasicCases), NameOf);
+INSTANTIATE_TEST_SUITE_P(Cases, CLexerTest, ::testing::ValuesIn(kCCases), NameOf);
+INSTANTIATE_TEST_SUITE_P(Cases, BasicLexerTest, ::testing::ValuesIn(kBasicCases), NameOf);
 
 std::string ClassesOf(Lexer& lexer, std::string_view text) {
   std::vector<Highlight> classes(text.size());

@@ -103,6 +103,7 @@ std::vector<Case> Cases() {
   const std::string letters100 = Times("abcdefghij", 10);
   const std::string thai = Times("\xE0\xB8\x81\xE0\xB9\x87", 30);  // ก็ × 30: 30 columns
   const std::string invalid = Times("\xED\xBF\xBF", 25);           // 75 bytes, 75 columns
+  const std::string overlong = Times("\xE0\x9F\xBF", 25);          // 75 bytes, 75 columns
   const std::string box = "\xE2\x95\x94\xE2\x95\x90";              // ╔═
   return {
       // Most of the line is ASCII, so the split looks at bytes: cut hard at the width, as
@@ -130,6 +131,11 @@ std::vector<Case> Cases() {
       {"MarkAfterALeadingTab", "\t\xCC\x81" + Times("m", 40) + " " + Times("n", 60) + "\n",
        Printer(),
        Numbered(1, "  \xCC\x81" + Times("m", 40) + " ") + Continued(" " + Times("n", 60))},
+      // A text that begins with a character of no width has no indentation run: the
+      // blanks after it are text, and the continuation is not indented.
+      {"ZeroWidthStartHasNoIndentationRun",
+       "\xE2\x80\x8B    " + Times("z", 40) + " " + Times("n", 60) + "\n", Printer(),
+       Numbered(1, "\xE2\x80\x8B    " + Times("z", 40) + " ") + Continued(Times("n", 60))},
       // The run leaves no room and is dropped; what is left is measured again, in columns.
       {"DroppedRunThenWideCharacters",
        Times("*", 60) + "\xCE\xA9\xE6\x96\x87\xE5\xAD\x97" + letters100 + "\n", Printer(58 + 10),
@@ -160,6 +166,13 @@ std::vector<Case> Cases() {
        Numbered(1, "10 REM caf" + kE) + FillerListed(kFillerPastSample, 2) +
            Numbered(kFillerPastSample + 2, invalid.substr(0, 70)) +
            Continued(invalid.substr(70) + " " + Times("z", 30))},
+      // E0 9F BF would be U+07FF in three bytes, which takes two: no character, a column
+      // each byte.
+      {"OverlongThreeByteFormsPastTheSampleOneColumnEachByte",
+       kUtf8Start + Filler(kFillerPastSample) + overlong + " " + Times("z", 30) + "\n", Printer(),
+       Numbered(1, "10 REM caf" + kE) + FillerListed(kFillerPastSample, 2) +
+           Numbered(kFillerPastSample + 2, overlong.substr(0, 70)) +
+           Continued(overlong.substr(70) + " " + Times("z", 30))},
       // A lead byte at the end of a line that fits by its columns, not by its bytes.
       {"LoneLeadByteAtTheEndOfATabLinePastTheSample",
        kUtf8Start + Filler(kFillerPastSample) + "\t" + Times(kE, 34) + "\xCC\nEND\n", Printer(),
@@ -252,6 +265,26 @@ TEST(ListingEdgeTest, SampleEndingInsideACharacterIsStillUtf8) {
                              Numbered(1639, Times("d", 15) + "\xC2\xB0") +
                              Numbered(1640, "  " + Times(kE, 68)) + Continued("  " + Times(kE, 2)) +
                              "\f\n<closed>");
+}
+
+// The listing lines of a line `text` numbered `number` that holds no break and no
+// indentation: cut hard at every 70 columns.
+std::string CutHard(int number, const std::string& text) {
+  std::string lines = Numbered(number, text.substr(0, 70));
+  for (std::size_t at = 70; at < text.size(); at += 70) lines += Continued(text.substr(at, 70));
+  return lines;
+}
+
+// A CR that is text, left behind at the end of the first block, counts toward its line:
+// with 32,765 letters before it the line is the longest allowed, and lists.
+TEST(ListingEdgeTest, CarriageReturnThatIsTextAtTheBlocksEndEndsTheLongestLine) {
+  std::string file = "AB\n" + Times("B", 32766) + "\n";  // 32,770 bytes
+  file += Times("C", 32765) + "\r";
+  ASSERT_EQ(file.size(), 65536u);
+  const Listed run = ListBothWays(file, Printer());
+  EXPECT_EQ(run.failure, "");
+  EXPECT_EQ(run.listing, kHeader + Numbered(1, "AB") + CutHard(2, Times("B", 32766)) +
+                             CutHard(3, Times("C", 32765) + "\r") + "\f\n<closed>");
 }
 
 // A line of 32,766 characters is the longest; one whose CR is text, left behind at the end

@@ -14,6 +14,7 @@
 #include "listing/source_reader.h"
 #include "support/fake_listing.h"
 #include "support/fakes.h"
+#include "support/repeat.h"
 
 namespace tav::testing {
 namespace {
@@ -272,12 +273,13 @@ TEST(UsualLinesTest, RefusesWhatOnlyTheWholePathKnows) {
   EXPECT_EQ(
       FirstRefused("FIRST\nusual\n" + std::string(70, '\t') + "\n" + kTail, PrinterWithTabs(0)),
       std::string(70, '\t'));
-  // A line of a UTF-8 file to be split that is not ASCII; one that fits is taken.
+  // In a UTF-8 file the lines that are not ASCII are taken too: one that fits by its
+  // columns and not by its bytes, one to be split (by columns).
   const std::string accents = "\xC3\xA9\xC3\xA9";
-  EXPECT_EQ(FirstRefused(
-                "FIRST \xC3\xA9\n" + accents + "\n" + std::string(90, 'e') + accents + "\n" + kTail,
-                printer),
-            std::string(90, 'e') + accents);
+  EXPECT_EQ(FirstRefused("FIRST \xC3\xA9\n" + accents + "\n" + Times(accents, 20) + "\n" +
+                             std::string(90, 'e') + accents + "\n" + kTail,
+                         printer),
+            "last");
   // A page break or the text after a form feed waiting, no page yet, the running number
   // on the console, a channel that lends no buffer, tab stops: the loop takes nothing.
   using Prepare = void (*)(ListingState&, ListingContext&);

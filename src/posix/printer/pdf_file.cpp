@@ -97,15 +97,20 @@ class PdfChannel final : public ClassedPrinterChannel {
 
 PdfFile::PdfFile(const std::string& path, const std::vector<FileIdentity>& sources,
                  const ChosenSheet& chosen)
-    : standardOutput_(path.empty()) {
+    : standardOutput_(path.empty()), path_(path) {
   // The module and the fonts first: a file is neither made nor touched for a PDF that
   // cannot be drawn.
   LoadPdfModule(kOperations);
   const PdfSheet sheet = SheetOf(chosen, chosen.paper ? *chosen.paper : SystemPaper(kOperations));
+  struct stat before;
+  made_ = !standardOutput_ && lstat(path.c_str(), &before) != 0 && errno == ENOENT;
   fd_ = standardOutput_ ? STDOUT_FILENO : OpenPrinterPath(path, sources, false);
   try {
     struct stat info;
     regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    made_ = made_ && regular_;
+    madeDevice_ = info.st_dev;
+    madeInode_ = info.st_ino;
     replace_ = regular_ && !standardOutput_;
     waits_ = WriteWaitsOf(fd_);
     if (replace_) {
@@ -126,6 +131,7 @@ PdfFile::PdfFile(const std::string& path, const std::vector<FileIdentity>& sourc
     if (standardOutput_) document_->EndWithReader();
   } catch (...) {
     Close();
+    RemoveIfMadeEmpty();
     throw;
   }
 }
@@ -140,6 +146,17 @@ PdfFile::~PdfFile() {
   }
   document_.reset();  // an unfinished one is taken back while its file is open
   Close();
+  RemoveIfMadeEmpty();
+}
+
+void PdfFile::RemoveIfMadeEmpty() const noexcept {
+  if (!made_) return;
+  // Only the very file this run made, and only while it is still empty.
+  struct stat now;
+  if (stat(path_.c_str(), &now) == 0 && now.st_dev == madeDevice_ && now.st_ino == madeInode_ &&
+      now.st_size == 0) {
+    (void)unlink(path_.c_str());
+  }
 }
 
 void PdfFile::Close() noexcept {

@@ -27,7 +27,8 @@ namespace tav {
 // leaves the file as it was. Standard output and devices receive it as it is drawn, from
 // the first completed listing on; on a regular file (`>`, `>>`), a document that cannot be
 // finished is cut back to where this run's bytes began. A run that stops after some
-// listings were completed finishes the document with them (when the PdfFile goes).
+// listings were completed finishes the document with them (when the PdfFile goes); a file
+// the run made for a document that never came is not left behind, not even empty.
 class PdfFile {
  public:
   // Checks the module and its fonts, then opens `path` (not truncated; an empty path:
@@ -54,8 +55,15 @@ class PdfFile {
   int CopyOver() const;
   int WriteOut(const char* data, std::size_t size);
 
+  // A file this run made and left empty (no listing was completed) is taken away again.
+  void RemoveIfMadeEmpty() const noexcept;
+
   int fd_ = -1;
   bool standardOutput_;
+  std::string path_;
+  bool made_ = false;  // the file did not exist before this run opened it
+  dev_t madeDevice_ = 0;
+  ino_t madeInode_ = 0;
   bool replace_ = false;  // a regular file named by path: written once finished
   bool regular_ = false;  // the target is a regular file
   int temporary_ = -1;    // replace_: the document until it is finished

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/failure.h"
 #include "posix/io/fd_writer.h"
@@ -14,6 +16,7 @@
 #include "posix/io/pipe_tuning.h"
 #include "posix/io/run_signals.h"
 #include "posix/io/standard_streams.h"
+#include "posix/printer/print_text.h"
 #include "posix/printer/printer_channel.h"
 
 namespace tav {
@@ -24,12 +27,14 @@ constexpr int kReaderLookMs = 100;
 class PrinterFile final : public PrinterChannel {
  public:
   // `owned`: the channel closes the descriptor (standard output itself stays open);
-  // `standardOutput`: it writes to standard output, itself or its pipe opened anew.
-  PrinterFile(int fd, bool owned, bool standardOutput)
+  // `standardOutput`: it writes to standard output, itself or its pipe opened anew;
+  // `text`: it writes the text a text print job sends, not the listing's bytes.
+  PrinterFile(int fd, bool owned, bool standardOutput, bool text)
       : PrinterChannel(TunePipeForWriting(fd, kBlockSize)),
         fd_(fd),
         owned_(owned),
         standardOutput_(standardOutput),
+        text_(text),
         waits_(WriteWaitsOf(fd)) {}
   ~PrinterFile() override {
     if (fd_ < 0) return;
@@ -38,13 +43,43 @@ class PrinterFile final : public PrinterChannel {
     // run is to end now.
     std::string_view block = TakeBlock();
     if (EndSignalPending() == 0 && !BreakKeyCame()) {
+      if (text_) {
+        std::string rest;
+        conversion_.Convert(block, converted_);
+        conversion_.Finish(rest);
+        converted_ += rest;
+        block = converted_;
+      }
       WriteAllWatching(fd_, block.data(), block.size(), waits_, true);
     }
     if (owned_) close(fd_);
   }
 
+  void SetTextEncoding(TextEncoding encoding) override {
+    encoding_ = encoding;
+    conversion_.SetEncoding(encoding);
+  }
+
+  // A single-byte file's UTF-8 name shown as written: in the text, what came before it goes
+  // out converted, the name as UTF-8.
+  void WriteUtf8Name(std::string_view name) override {
+    if (!text_ || encoding_ == TextEncoding::kUtf8) {
+      Write(name);
+      return;
+    }
+    DeliverBuffered();
+    conversion_.SetEncoding(TextEncoding::kUtf8);
+    conversion_.Convert(name, converted_);
+    conversion_.SetEncoding(encoding_);
+    WriteOut(converted_);
+  }
+
   void Close() override {
     Flush();
+    if (text_) {
+      conversion_.Finish(converted_);
+      WriteOut(converted_);
+    }
     int fd = fd_;
     fd_ = -1;
     if (owned_ && close(fd) != 0 && errno != EINTR) {
@@ -54,6 +89,16 @@ class PrinterFile final : public PrinterChannel {
 
  private:
   void Deliver(std::string_view block) override {
+    if (!text_) {
+      WriteOut(block);
+      return;
+    }
+    conversion_.Convert(block, converted_);
+    WriteOut(converted_);
+  }
+
+  void WriteOut(std::string_view block) {
+    if (block.empty()) return;
     // A printer that takes nothing (a FIFO nobody reads, a stalled device) is awaited with
     // the terminal's keys watched.
     if (int error = WriteAllWatching(fd_, block.data(), block.size(), waits_)) {
@@ -67,7 +112,11 @@ class PrinterFile final : public PrinterChannel {
   int fd_;
   bool owned_;
   bool standardOutput_;
+  bool text_;
   WriteWaits waits_;
+  TextEncoding encoding_ = TextEncoding::kSingleByte;
+  PrintText conversion_;
+  std::string converted_;
 };
 
 FileIdentity IdentityOf(const struct stat& info) {
@@ -141,8 +190,8 @@ int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& so
   return fd;
 }
 
-std::unique_ptr<OutputChannel> PrinterFileOn(int fd) {
-  return std::make_unique<PrinterFile>(fd, true, false);
+std::unique_ptr<OutputChannel> PrinterFileOn(int fd, bool text) {
+  return std::make_unique<PrinterFile>(fd, true, false, text);
 }
 
 void RefuseStandardOutputSource(const std::vector<FileIdentity>& sources) {
@@ -153,16 +202,17 @@ void RefuseStandardOutputSource(const std::vector<FileIdentity>& sources) {
   }
 }
 
-std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources) {
+std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources,
+                                                         bool text) {
   RefuseStandardOutputSource(sources);
   // A pipe is written through a non-blocking descriptor of the program's own.
   struct stat info;
   if (fstat(STDOUT_FILENO, &info) == 0) {
     if (int fd = OpenStandardPipeAnew(STDOUT_FILENO, O_WRONLY, info); fd >= 0) {
-      return std::make_unique<PrinterFile>(fd, true, true);
+      return std::make_unique<PrinterFile>(fd, true, true, text);
     }
   }
-  return std::make_unique<PrinterFile>(STDOUT_FILENO, false, true);
+  return std::make_unique<PrinterFile>(STDOUT_FILENO, false, true, text);
 }
 
 }  // namespace tav

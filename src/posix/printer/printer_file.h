@@ -22,14 +22,17 @@ int OpenPrinterPath(const std::string& path, const std::vector<FileIdentity>& so
                     bool truncate = true);
 
 // The printer channel on an open descriptor, which it closes. It writes CR LF line ends and
-// drops Ctrl-Z bytes.
-std::unique_ptr<OutputChannel> PrinterFileOn(int fd);
+// drops Ctrl-Z bytes; `text`: it writes the text a text print job sends (PrintText: UTF-8,
+// the control bytes as the screen's glyphs), not the listing's bytes.
+std::unique_ptr<OutputChannel> PrinterFileOn(int fd, bool text = false);
 
 // Refuses with "Path/File access error" when standard output is one of `sources`.
 void RefuseStandardOutputSource(const std::vector<FileIdentity>& sources);
 
 // The printer on standard output, which is never reopened, truncated or closed; refused
-// with "Path/File access error" when standard output is one of `sources`.
-std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources);
+// with "Path/File access error" when standard output is one of `sources`. `text` as for
+// PrinterFileOn.
+std::unique_ptr<OutputChannel> OpenPrinterStandardOutput(const std::vector<FileIdentity>& sources,
+                                                         bool text = false);
 
 }  // namespace tav

@@ -67,8 +67,9 @@ void AddTextJobOptions(const CupsApi& cups, const Paper& paper, const PageShape&
 class SpoolerJob final : public ClassedPrinterChannel {
  public:
   SpoolerJob(const CupsApi& cups, http_t* http, std::unique_ptr<Stall> stall,
-             Destination destination, std::string title, bool highlight)
+             Destination destination, std::string title, bool highlight, ChosenSheet sheet)
       : ClassedPrinterChannel(highlight && destination.kind == JobKind::kPdf),
+        sheet_(std::move(sheet)),
         cups_(cups),
         http_(http),
         stall_(std::move(stall)),
@@ -160,17 +161,21 @@ class SpoolerJob final : public ClassedPrinterChannel {
     }
     job_ = cups_.createJob(http_, destination_.name.c_str(), title_.c_str(), count, options);
     if (options != nullptr) cups_.freeOptions(count, options);
-    if (job_ == 0) FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
+    if (job_ == 0) {
+      spooler::NoteRefusal(cups_, *stall_, destination_.name, destination_.options);
+      FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
+    }
     const char* format = destination_.kind == JobKind::kRaw    ? CUPS_FORMAT_RAW
                          : destination_.kind == JobKind::kText ? CUPS_FORMAT_TEXT
                                                                : CUPS_FORMAT_PDF;
     if (cups_.startDocument(http_, destination_.name.c_str(), job_, title_.c_str(), format, 1) !=
         HTTP_STATUS_CONTINUE) {
+      spooler::NoteRefusal(cups_, *stall_, destination_.name, destination_.options);
       FailRequest(*stall_, "Device I/O error", Operation::kOpenSpooler);
     }
     if (destination_.kind == JobKind::kPdf) {
       pdf_ = std::make_unique<PdfDocument>(
-          destination_.paper,
+          SheetOf(sheet_, destination_.paper),
           [this](const char* data, std::size_t size) {
             if (cups_.writeRequestData(http_, data, size) == HTTP_STATUS_CONTINUE) return 0;
             return stall_->broken ? EINTR : stall_->happened ? ETIMEDOUT : EIO;
@@ -236,6 +241,7 @@ class SpoolerJob final : public ClassedPrinterChannel {
     spooler::CancelJob(cups_, destination_.name, job_, briefly);
   }
 
+  const ChosenSheet sheet_;  // the command line's paper and pages a sheet
   const CupsApi cups_;
   http_t* http_;
   std::unique_ptr<Stall> stall_;  // where this job's connection says it gave up waiting
@@ -261,21 +267,23 @@ std::optional<PrintFormat> ParsePrintFormat(const char* value) {
   return std::nullopt;
 }
 
-std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title, PrintFormat format,
-                                                  bool highlight, const char* library) {
+std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title,
+                                                  const SpoolerChoice& choice,
+                                                  const char* library) {
   const CupsApi cups = spooler::LoadCups(library);
   auto stall = std::make_unique<Stall>();
   spooler::Connection http(cups, spooler::Connect(cups, *stall));
   if (http.get() == nullptr) throw Failure("Device timeout", Operation::kOpenSpooler);
-  Destination destination = spooler::CheckDestination(cups, http.get(), *stall, format);
+  Destination destination = spooler::CheckDestination(cups, http.get(), *stall, choice.format);
   EndOrBreak(*stall);
+  spooler::ApplySheetChoice(cups, choice.sheet, destination);
   // The PDF module before the job: a listing that cannot be drawn makes none.
   if (destination.kind == JobKind::kPdf) {
     LoadPdfModule(kPdfOperations);
   }
   auto channel =
       std::make_unique<SpoolerJob>(cups, http.release(), std::move(stall), std::move(destination),
-                                   std::string(title), highlight);
+                                   std::string(title), choice.highlight, choice.sheet);
   channel->Open();
   return channel;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/output_channel.h"
+#include "posix/printer/pdf_sheet.h"
 
 namespace tav {
 
@@ -24,7 +25,7 @@ enum class PrintFormat {
 // kAuto), or nothing for any other value.
 std::optional<PrintFormat> ParsePrintFormat(const char* value);
 
-// Opens one print job of the kind `format` gives, titled `title`, on the default
+// Opens one print job of the kind `choice.format` gives, titled `title`, on the default
 // destination (PRINTER, LPDEST, lpoptions, then the server's default). The destination is
 // checked before anything is sent. A text or PDF job carries the options the user saved
 // for the destination (lpoptions), as lp sends them, and is laid out for the job's paper.
@@ -32,10 +33,17 @@ std::optional<PrintFormat> ParsePrintFormat(const char* value);
 // PDF module for a PDF job) "Device unavailable"; no spooler "Device timeout"; paper out "Out of
 // paper"; a refused job "Device I/O error". The channel writes CR LF line ends and drops
 // Ctrl-Z bytes; Close completes the job, and a channel destroyed without Close cancels it.
-// `highlight`: a PDF job draws the classes of the source text.
+// What the run chose for its print jobs.
+struct SpoolerChoice {
+  PrintFormat format = PrintFormat::kAuto;
+  bool highlight = false;  // a PDF job draws the classes of the source text
+  // A PDF job's sheet (--paper, --landscape, --n-up): a chosen paper is the job's media, and
+  // a job of two or four pages a sheet is not also sent a saved number-up.
+  ChosenSheet sheet;
+};
+
 std::unique_ptr<OutputChannel> OpenPrinterSpooler(std::string_view title,
-                                                  PrintFormat format = PrintFormat::kAuto,
-                                                  bool highlight = false,
+                                                  const SpoolerChoice& choice = {},
                                                   const char* library = kCupsLibrary);
 
 // Whether one of the comma-separated printer-state-reasons begins with `prefix`; printers

@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <strings.h>
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -134,6 +135,28 @@ Destination CheckDestination(const CupsApi& cups, http_t* http, const Stall& sta
   if (paperOut) throw Failure("Out of paper", Operation::kOpenSpooler);
   if (refusing) throw Failure("Device I/O error", Operation::kOpenSpooler);
   return destination;
+}
+
+void ApplySheetChoice(const CupsApi& cups, const ChosenSheet& sheet, Destination& destination) {
+  if (destination.kind != JobKind::kPdf) return;
+  JobOptions& options = destination.options;
+  auto drop = [&options](const char* name) {
+    std::erase_if(options, [name](const auto& option) {
+      return strcasecmp(option.first.c_str(), name) == 0;
+    });
+  };
+  if (sheet.paper) {
+    // Hundredths of a millimetre, as the PWG names measure.
+    const pwg_media_t* media =
+        cups.mediaForSize(static_cast<int>(std::lround(sheet.paper->width * 2540 / 72)),
+                          static_cast<int>(std::lround(sheet.paper->height * 2540 / 72)));
+    if (media != nullptr) {
+      drop("media");
+      drop("PageSize");
+      options.emplace_back("media", media->pwg);
+    }
+  }
+  if (sheet.pagesPerSheet != 1) drop("number-up");
 }
 
 }  // namespace tav::spooler

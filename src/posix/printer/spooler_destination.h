@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "posix/printer/pdf_printer.h"
+#include "posix/printer/pdf_sheet.h"
 #include "posix/printer/printer_spooler.h"
 #include "posix/printer/spooler_server.h"
 
@@ -22,7 +23,7 @@ struct Destination {
   JobKind kind;
   Paper paper;
   // The destination's options (the saved ones and the queue's own), as lp sends them.
-  std::vector<std::pair<std::string, std::string>> options;
+  JobOptions options;
 };
 
 // The default destination's queue name, once it is known to take a job now, and the kind
@@ -31,5 +32,10 @@ struct Destination {
 // paper", a queue refusing jobs "Device I/O error".
 Destination CheckDestination(const CupsApi& cups, http_t* http, const Stall& stall,
                              PrintFormat format);
+
+// A PDF job's options for the sheet the command line chose: a chosen paper is the job's
+// media (its PWG name; a saved media or PageSize gives way), and a job drawn two or four
+// pages a sheet is not sent a saved number-up as well, which would shrink it again.
+void ApplySheetChoice(const CupsApi& cups, const ChosenSheet& sheet, Destination& destination);
 
 }  // namespace tav::spooler

@@ -1,5 +1,6 @@
 #include "posix/printer/spooler_server.h"
 
+#include <ctype.h>
 #include <dlfcn.h>
 #include <sys/socket.h>
 
@@ -122,6 +123,7 @@ CupsApi LoadCups(const char* soname) {
       Bind(library, "httpConnect2", cups.connect) && Bind(library, "httpClose", cups.close) &&
       Bind(library, "httpSetTimeout", cups.setTimeout) &&
       Bind(library, "cupsLastError", cups.lastError) &&
+      Bind(library, "cupsLastErrorString", cups.lastErrorString) &&
       Bind(library, "cupsGetNamedDest", cups.getNamedDest) &&
       Bind(library, "cupsGetOption", cups.getOption) &&
       Bind(library, "cupsFreeDests", cups.freeDests) &&
@@ -184,6 +186,40 @@ void FailRequest(const Stall& stall, const char* message, Operation operation) {
     throw Failure("Device timeout", operation);
   }
   throw Failure(message, operation);
+}
+
+void NoteRefusal(const CupsApi& cups, const Stall& stall, const std::string& queue,
+                 const JobOptions& sent) {
+  const ipp_status_t status = cups.lastError();
+  const char* said = cups.lastErrorString();
+  if (stall.happened || stall.broken || status < IPP_STATUS_ERROR_BAD_REQUEST ||
+      status >= IPP_STATUS_ERROR_INTERNAL || said == nullptr || *said == '\0') {
+    return;
+  }
+  const std::string_view message = said;
+  auto isWordByte = [](char c) {
+    return isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  };
+  // The option whose name the message holds as a word of its own.
+  auto named = [&](const std::string& name) {
+    for (std::size_t at = message.find(name); at != std::string_view::npos;
+         at = message.find(name, at + 1)) {
+      const std::size_t end = at + name.size();
+      if ((at == 0 || !isWordByte(message[at - 1])) &&
+          (end == message.size() || !isWordByte(message[end]))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const auto& [name, value] : sent) {
+    if (!name.empty() && named(name)) {
+      NoteForStandardError("the print server refused the option " + name + "=" + value +
+                           " (saved for " + queue + " with lpoptions): " + std::string(message));
+      return;
+    }
+  }
+  NoteForStandardError("the print server refused the job: " + std::string(message));
 }
 
 void CancelJob(const CupsApi& cups, const std::string& queue, int job, bool briefly) noexcept {

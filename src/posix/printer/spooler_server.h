@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/failure.h"
 
@@ -22,6 +24,7 @@ struct CupsApi {
   decltype(&httpClose) close;
   decltype(&httpSetTimeout) setTimeout;
   decltype(&cupsLastError) lastError;
+  decltype(&cupsLastErrorString) lastErrorString;
   decltype(&cupsGetNamedDest) getNamedDest;
   decltype(&cupsGetOption) getOption;
   decltype(&cupsFreeDests) freeDests;
@@ -100,6 +103,16 @@ void EndOrBreak(const Stall& stall);
 // The failure of a request: "Device timeout" when the server stopped answering (said on
 // standard error too).
 [[noreturn]] void FailRequest(const Stall& stall, const char* message, Operation operation);
+
+// The options a job is sent, by name and value.
+using JobOptions = std::vector<std::pair<std::string, std::string>>;
+
+// When the server refused the last request for what it was sent (its status a client
+// error: "Bad copies value 0."), says so on standard error, naming the option of `sent`
+// the server's message names; a refusal of a job on `queue` is then more than a bare
+// "Device I/O error". Nothing when the server stalled or the user broke the wait.
+void NoteRefusal(const CupsApi& cups, const Stall& stall, const std::string& queue,
+                 const JobOptions& sent);
 
 // Closes a connection on every path out of the open.
 class Connection {
