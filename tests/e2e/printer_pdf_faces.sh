@@ -15,14 +15,14 @@ cd "$T"
 unset PAPERSIZE
 echo a4 >a4
 
-# faces NAME EXPECTED ARGS...: ARGS listed into NAME.pdf (and NAME.prn); its faces must be
-# EXPECTED's (a file of pdf_faces.py), its sheets the printer file's pages on the grid.
+# faces NAME COLUMNS EXPECTED ARGS...: ARGS listed into NAME.pdf (and NAME.prn), COLUMNS
+# wide; its faces must be EXPECTED's (a file of pdf_faces.py).
 faces() {
-  local name=$1 expected=$2
-  shift 2
+  local name=$1 columns=$2 expected=$3
+  shift 3
   run_fixed PAPERCONF="$T/a4" TAV_LST_PRN="$name.prn" "$@" >/dev/null 2>&1 || fail "$name: the printer file: exit $?"
   run_fixed PAPERCONF="$T/a4" TAV_LST_PRN="$name.pdf" "$@" >/dev/null 2>&1 || fail "$name: the PDF: exit $?"
-  python3 "$support/pdf_faces.py" "$name.pdf" "$expected" >"$name.faces" ||
+  python3 "$support/pdf_faces.py" "$name.pdf" "$columns" "$expected" >"$name.faces" ||
     fail "$name: the faces: $(head -n 6 "$name.faces")"
 }
 # grid NAME ENCODING COLUMNS ROWS: NAME.pdf's sheets are NAME.prn's pages on the grid.
@@ -57,9 +57,9 @@ NN.........KKKKK.NNNN.KKKKKK
 70 ' A QUOTE COMMENT
 NN.CCCCCCCCCCCCCCCCC
 WANT
-faces basic faces.bas.want faces.bas /P
+faces basic 78 faces.bas.want faces.bas /P
 grid basic cp437 78 57
-faces basic-never - faces.bas /P --highlight=never
+faces basic-never 78 - faces.bas /P --highlight=never
 grid basic-never cp437 78 57
 cmp -s basic.prn basic-never.prn || fail "basic: the printer file differs with --highlight=never"
 
@@ -77,7 +77,7 @@ NN.KKKKK.SSSSSSSSSSSSSSSSSSSSSSSSSSSS
 STRING STRING STRING ": GOTO 10
 SSSSSSSSSSSSSSSSSSSSSS..KKKK.NN
 WANT
-faces split split.bas.want split.bas /P /W40 /M0 /NOL
+faces split 40 split.bas.want split.bas /P /W40 /M0 /NOL
 grid split cp437 40 57
 
 # ---- C ----
@@ -113,9 +113,9 @@ aaaa.bbbb.cccc.dddd.eeee.ffff.ggggg.size
 of.hhhh.iiii;
 KK...........
 WANT
-faces c faces.c.want faces.c /P /LC /W40 /M0 /NOL
+faces c 40 faces.c.want faces.c /P /LC /W40 /M0 /NOL
 grid c cp437 40 57
-faces c-never - faces.c /P /LC /W40 /M0 /NOL --highlight=never
+faces c-never 40 - faces.c /P /LC /W40 /M0 /NOL --highlight=never
 
 # ---- a family without the other faces ----
 # fontconfig knows DejaVu Sans Mono alone, and slants and emboldens it for the faces it
@@ -133,7 +133,7 @@ if [ -f "$mono" ]; then
 CONF
   export FONTCONFIG_FILE=$T/fonts.conf
   awk 'NR % 2 == 0 { gsub(/[KCS]/, ".") } { print }' faces.bas.want >alone.want
-  faces alone alone.want faces.bas /P
+  faces alone 78 alone.want faces.bas /P
   grid alone cp437 78 57
   unset FONTCONFIG_FILE
 else

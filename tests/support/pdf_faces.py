@@ -1,5 +1,6 @@
 """Checks the type faces of a PDF the program drew, read from the PDF itself (pdf_glyphs.py):
-  python3 pdf_faces.py SHEETS.pdf EXPECTED
+  python3 pdf_faces.py SHEETS.pdf COLUMNS EXPECTED
+(COLUMNS: the line width, on sheets of one page each)
 EXPECTED holds pairs of lines: a row's text (the end of a row of the listing, as its text
 layer holds it; the first row so ending is taken, each pair after the last one's row), then
 under each of its characters the class it is drawn in, as the lexer's tests write them:
@@ -19,7 +20,7 @@ import pdf_glyphs  # noqa: E402
 FACES = {"-BoldOblique": "S", "-Bold": "K", "-Oblique": "C"}
 BLACK = ((0,), (0, 0, 0), (0, 0, 0, 1))
 
-pdf, expected = sys.argv[1], sys.argv[2]
+pdf, columns, expected = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 pages = pdf_glyphs.read(pdf)
 problems = []
 
@@ -44,11 +45,10 @@ for number, page in enumerate(pages, 1):
     for span in page.spans:
         if not span.text:
             continue
-        foot = [page.glyphs[i] for i in span.glyphs if page.glyphs[i].text == " "]
-        first, last = foot[0], foot[-1]
+        first = next(page.glyphs[i] for i in span.glyphs if page.glyphs[i].text == " ")
         family = family or first.font
         width = len(span.text)
-        cell = (last.x - first.x) / (width - 1) if width > 1 else first.advance
+        cell = min(7.2, (page.width - 36) / columns)
         letters = [" "] * width
         for g in page.glyphs:
             if abs(g.y - first.y) > 0.01 or (g.span >= 0 and g.text == " "):

@@ -55,7 +55,12 @@ void Row::Draw(cairo_t* cr, const Grid& grid, const Fonts& fonts, const Shapes& 
           cairo_glyph_t{placed.glyph, x + placed.dx, y + placed.dy});
     }
   }
-  text.push_back(cairo_glyph_t{fonts.blank(), grid.CellLeft(end_ - 1), y});
+  // One glyph alone would have its font map it to the whole text, and blanks in one place
+  // draw nothing at all: a second blank, at the row's last cell.
+  if (text.size() < 2) {
+    text.push_back(cairo_glyph_t{
+        fonts.blank(), end_ > 1 ? grid.CellLeft(end_ - 1) : grid.CellLeft(0) + grid.cell() / 2, y});
+  }
   for (std::size_t font = 0; font < runs_.size(); ++font) {
     std::vector<cairo_glyph_t>& glyphs = runs_[font].glyphs;
     if (glyphs.empty()) continue;
