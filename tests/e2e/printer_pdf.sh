@@ -39,8 +39,7 @@ sheets() {
     fail "$name: exit $rc: $(tr -d '\r' <"$name.out" | tail -n 1)"
     return
   }
-  pdftotext -bbox "$name.pdf" "$name.html"
-  python3 "$support/pdf_grid.py" "$name.prn" "$name.html" "$encoding" "$columns" "$rows" >"$name.diff" ||
+  python3 "$support/pdf_grid.py" "$name.prn" "$name.pdf" "$encoding" "$columns" "$rows" >"$name.diff" ||
     fail "$name: the sheets are not the listing's pages: $(head -n 3 "$name.diff")"
   local fonts
   fonts=$(pdffonts "$name.pdf" | tail -n +3)
@@ -64,12 +63,17 @@ echo a4 >a4 # the papersize file of most runs
   printf '840 REM \x01\x02\x03\x04\x05\x06 \x0e \x18\x19\x1b\x7f \xb0\xb1\xb2\xdb\r\n'
   for i in $(seq 85 140); do printf '%d REM %s\r\n' $((i * 10)) "$(printf 'X%.0s' $(seq 1 $((i % 70))))"; done
 } >pages.bas
-# UTF-8: CJK, Hangul and full-width punctuation (two cells each), combining marks, accents;
-# past the first block (which decides the encoding) an invalid byte.
+# UTF-8: CJK, Hangul and full-width punctuation (two cells each), combining marks, accents,
+# characters of fallback fonts; past the first block (which decides the encoding) an
+# invalid byte.
 {
   printf '/* \xe6\xbc\xa2\xe5\xad\x97\xe3\x81\x8b\xe3\x81\xaa \xed\x95\x9c\xea\xb5\xad\xec\x96\xb4\xef\xbc\x81 */\n'
   printf 'int caf\xc3\xa9 = 1; // e\xcc\x81a\xcc\x88\xcc\xa3\n'
   printf 'char *s = "\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90 \xc3\xa0\xc3\xa7";\n'
+  # A precomposed character no monospaced face has, and the same with marks; one broader
+  # than the cells of /W132 (narrowed to them); a private-use character (the replacement
+  # glyph); a zero-width blank (nothing drawn).
+  printf '/* \xc7\xba\xc7\xbb A\xcc\x8a\xcc\x81a\xcc\x8a\xcc\x81 \xd7\x90 \xee\x80\x80 x\xe2\x80\x8by */\n'
 } >wide.c
 {
   cat wide.c
@@ -96,6 +100,7 @@ sheets wide cp437 132 68 pages.bas /P /W132 /B66
 sheets wide-letter cp437 132 68 PAPERSIZE=letter pages.bas /P /W132 /B66
 sheets m0 cp437 78 57 pages.bas /P /M0 /NOL
 sheets utf8 utf8 78 57 wide.c /P /LC
+sheets utf8-wide utf8 132 68 wide.c /P /LC /W132 /B66 # (cells as narrow as the type)
 sheets invalid utf8 78 57 invalid.c /P /LC
 
 # The characters as the screen shows them (pdftotext -layout: the text layer's rows).

@@ -43,8 +43,7 @@ sheets() {
     fail "$name: exit $rc: $(tr -d '\r' <"$name.err" | tail -n 1)"
     return
   }
-  pdftotext -bbox "$name.pdf" "$name.html"
-  python3 "$support/pdf_grid.py" --n-up "$nup" --size "$name.size" "$name.prn" "$name.html" cp437 \
+  python3 "$support/pdf_grid.py" --n-up "$nup" --size "$name.size" "$name.prn" "$name.pdf" cp437 \
     "$columns" "$rows" >"$name.diff" ||
     fail "$name: the sheets are not the listing's pages: $(head -n 3 "$name.diff")"
 }
@@ -139,19 +138,18 @@ cp three.bas "$name51"
 sheets name51 1 78 57 "$name51" /P
 # The file-stamp row of a wide margin: every one of its characters on the sheet.
 sheets m40 1 78 57 three.bas /P /M40
-grep -q '>17:33:06<' m40.html || fail "m40: the stamp row's time is not whole: $(grep -o '>17:33:[0-9]*<' m40.html)"
+pdftotext -layout m40.pdf m40.txt
+grep -q ' 17:33:06$' m40.txt || fail "m40: the stamp row's time is not whole: $(grep -o ' 17:33:[0-9]*$' m40.txt)"
 sheets m70 1 80 57 three.bas /P /NOL /M70 /W80
 
 # ---- several listings in one PDF: each from row 0 of a new sheet ----
 cp three.bas second.bas
 lst second.ref TAV_LST_PRN=second.prn second.bas /P
 lst multi TAV_LST_PRN=multi.pdf three.bas second.bas /P
-pdftotext -bbox multi.pdf multi.html
-python3 "$support/pdf_grid.py" a4.prn,second.prn multi.html cp437 78 57 >multi.diff ||
+python3 "$support/pdf_grid.py" a4.prn,second.prn multi.pdf cp437 78 57 >multi.diff ||
   fail "multi: the sheets are not the listings' pages: $(head -n 3 multi.diff)"
 lst multi2 TAV_LST_PRN=multi2.pdf three.bas second.bas /P --n-up=2
-pdftotext -bbox multi2.pdf multi2.html
-python3 "$support/pdf_grid.py" --n-up 2 a4.prn,second.prn multi2.html cp437 78 57 >multi2.diff ||
+python3 "$support/pdf_grid.py" --n-up 2 a4.prn,second.prn multi2.pdf cp437 78 57 >multi2.diff ||
   fail "multi2: the sheets are not the listings' pages: $(head -n 3 multi2.diff)"
 [ "$(pages_of multi2.pdf)" = 4 ] || fail "multi2: $(pages_of multi2.pdf) sheets for two listings of 3 pages"
 

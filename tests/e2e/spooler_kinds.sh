@@ -141,8 +141,7 @@ on_sheets() {
   pages=$(tr -cd '\f' <"$D/ref/$name.prn" | wc -c)
   sheets=$(pdfinfo "$D/out/$queue.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
   [ "$sheets" = "$pages" ] || fail "$name: $sheets sheets for $pages listing pages"
-  pdftotext -bbox "$D/out/$queue.pdf" "$D/run/$name.html"
-  /usr/bin/python3 "$support/pdf_grid.py" "$D/ref/$name.prn" "$D/run/$name.html" cp437 "$columns" "$rows" \
+  /usr/bin/python3 "$support/pdf_grid.py" "$D/ref/$name.prn" "$D/out/$queue.pdf" cp437 "$columns" "$rows" \
     >"$D/run/$name.diff" ||
     fail "$name: the sheets are not the listing's pages: $(head -n 3 "$D/run/$name.diff")"
 }
@@ -341,8 +340,7 @@ driverless() {
   }
   local pdf
   pdf=$(ls "$D/eve"/*.pdf | head -n 1)
-  pdftotext -bbox "$pdf" "$D/run/eve.html"
-  /usr/bin/python3 "$support/pdf_grid.py" "$D/ref/eve.prn" "$D/run/eve.html" cp437 78 57 >"$D/run/eve.diff" ||
+  /usr/bin/python3 "$support/pdf_grid.py" "$D/ref/eve.prn" "$pdf" cp437 78 57 >"$D/run/eve.diff" ||
     fail "driverless: the sheets are not the listing's pages: $(head -n 3 "$D/run/eve.diff")"
   echo "driverless: checked on ippeveprinter"
 }

@@ -4,9 +4,32 @@
 
 #include <utility>
 
+#include "text/highlight.h"
 #include "text/utf8_text.h"
 
 namespace tav::pdf {
+namespace {
+
+// The face of a class: keywords Bold, comments Oblique, strings Bold Oblique; line numbers
+// are underlined in the regular face.
+Face FaceOf(unsigned char type) {
+  switch (static_cast<Highlight>(type)) {
+    case Highlight::kKeyword:
+      return kBold;
+    case Highlight::kComment:
+      return kOblique;
+    case Highlight::kString:
+      return kBoldOblique;
+    default:
+      return kRegular;
+  }
+}
+
+bool Underlined(unsigned char type) {
+  return static_cast<Highlight>(type) == Highlight::kLineNumber;
+}
+
+}  // namespace
 
 Document::~Document() {
   if (cr_ != nullptr) cairo_destroy(cr_);
@@ -49,15 +72,23 @@ int Document::BeginListing(const char* title, int lineWidth, int widestRow, int 
   return Result();
 }
 
-int Document::Feed(std::string_view bytes) {
+int Document::Feed(std::string_view bytes, const unsigned char* classes) {
   if (cut_.empty()) {
-    FeedText(bytes);
+    FeedText(bytes, classes);
   } else {
     // A character cut by the end of the last block: a copy, once in a block at most.
     std::string joined = std::move(cut_);
+    std::string joinedClasses = std::move(cutClasses_);
     cut_.clear();
+    cutClasses_.clear();
     joined.append(bytes);
-    FeedText(joined);
+    if (classes != nullptr) {
+      joinedClasses.resize(joined.size() - bytes.size());
+      joinedClasses.append(reinterpret_cast<const char*>(classes), bytes.size());
+    }
+    FeedText(joined, classes != nullptr
+                         ? reinterpret_cast<const unsigned char*>(joinedClasses.data())
+                         : nullptr);
   }
   return Result();
 }
@@ -69,7 +100,8 @@ int Document::FeedUtf8(std::string_view bytes) {
   // A character cut by its end is no part of the text that follows.
   if (!cut_.empty()) {
     cut_.clear();
-    PutCode(kReplacement, 1);
+    cutClasses_.clear();
+    PutCode(kReplacement, 1, 0);
   }
   utf8_ = utf8;
   return Result();
@@ -77,8 +109,11 @@ int Document::FeedUtf8(std::string_view bytes) {
 
 int Document::EndListing() {
   // A character cut by the end of the listing: an invalid byte each.
-  for (std::size_t i = 0; i < cut_.size(); ++i) PutCode(kReplacement, 1);
+  for (std::size_t i = 0; i < cut_.size(); ++i) {
+    PutCode(kReplacement, 1, i < cutClasses_.size() ? cutClasses_[i] : 0);
+  }
   cut_.clear();
+  cutClasses_.clear();
   FlushRow();
   if (pageOpen_) EndPage();
   // The next listing begins on a sheet of its own.
@@ -123,11 +158,13 @@ bool Document::FitType() {
   return true;
 }
 
-// Feeds `text`; a UTF-8 character cut by its end is kept for the next block.
-void Document::FeedText(std::string_view text) {
+// Feeds `text`, each byte of the class `classes` gives (plain without them); a UTF-8
+// character cut by its end is kept for the next block.
+void Document::FeedText(std::string_view text, const unsigned char* classes) {
   std::size_t at = 0;
   while (at < text.size()) {
     const auto byte = static_cast<unsigned char>(text[at]);
+    const unsigned char type = classes != nullptr ? classes[at] : 0;
     if (byte == '\r') {
       FlushRow();
       column_ = 0;
@@ -141,17 +178,19 @@ void Document::FeedText(std::string_view text) {
       column_ = 0;
       moved_ = false;
     } else if (byte < 0x80 || !utf8_) {
-      PutByte(byte);
+      PutByte(byte, type);
     } else {
       if (IsCutUtf8Sequence(text.substr(at))) {
         cut_.assign(text.substr(at));
+        if (classes != nullptr)
+          cutClasses_.assign(reinterpret_cast<const char*>(classes + at), cut_.size());
         return;
       }
       const Utf8Char c = DecodeUtf8(text, at);
       if (!c.Valid() || !CodePointPrintable(c.codePoint)) {
-        PutCode(kReplacement, 1);
+        PutCode(kReplacement, 1, type);
       } else {
-        PutCode(c.codePoint, CodePointWidth(c.codePoint));
+        PutCode(c.codePoint, CodePointWidth(c.codePoint), type);
       }
       at += c.length;
       continue;
@@ -162,26 +201,32 @@ void Document::FeedText(std::string_view text) {
 
 // A byte of a single-byte text, or below 128 of a UTF-8 one: its code page 437 glyph,
 // as the screen shows it.
-void Document::PutByte(unsigned char byte) {
-  const int shape = shapes_.OfByte(byte);
-  if (byte != ' ' && byte != 0) Place(shape, 1);
+void Document::PutByte(unsigned char byte, unsigned char type) {
+  if (byte != ' ' && byte != 0) Place(shapes_.OfByte(byte, FaceOf(type)), 1, type);
   ++column_;
 }
 
-void Document::PutCode(char32_t code, int width) {
+void Document::PutCode(char32_t code, int width, unsigned char type) {
   if (width == 0) {
-    cells_.AddMark(code, column_, shapes_);
+    // A mark after a blank is drawn on that blank, as the screen shows it.
+    if (!cells_.AddMark(code, column_, shapes_) && column_ > 0 && grid_.Holds(column_ - 1, 1)) {
+      std::string text = " ";
+      AppendUtf8(code, text);
+      --column_;
+      Place(shapes_.OfCluster(text, 1, FaceOf(type)), 1, type);
+      ++column_;
+    }
     return;
   }
-  Place(shapes_.OfCode(code, width), width);
+  Place(shapes_.OfCode(code, width, FaceOf(type)), width, type);
   column_ += width;
 }
 
-void Document::Place(int shape, int width) {
+void Document::Place(int shape, int width, unsigned char type) {
   // Past the printable area's right edge nothing is drawn: a line printer loses it too.
   if (!grid_.Holds(column_, width)) return;
   if (!pageOpen_) OpenPage();
-  cells_.Place(column_, shape, width);
+  cells_.Place(column_, shape, width, FaceOf(type), Underlined(type), shapes_);
 }
 
 void Document::FlushRow() {

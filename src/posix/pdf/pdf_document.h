@@ -29,7 +29,8 @@ class Document {
   bool Open(const char* creator);
   int BeginListing(const char* title, int lineWidth, int widestRow, int rows, bool utf8,
                    const char* date);
-  int Feed(std::string_view bytes);
+  // `classes`, when given, holds each byte's class (a tav::Highlight value).
+  int Feed(std::string_view bytes, const unsigned char* classes = nullptr);
   int FeedUtf8(std::string_view bytes);
   int EndListing();
   int Finish();
@@ -43,10 +44,10 @@ class Document {
   int Result() const;
   bool FitType();
 
-  void FeedText(std::string_view text);
-  void PutByte(unsigned char byte);
-  void PutCode(char32_t code, int width);
-  void Place(int shape, int width);
+  void FeedText(std::string_view text, const unsigned char* classes);
+  void PutByte(unsigned char byte, unsigned char type);
+  void PutCode(char32_t code, int width, unsigned char type);
+  void Place(int shape, int width, unsigned char type);
   void FlushRow();
   void NextRow();
   void OpenPage();
@@ -73,6 +74,7 @@ class Document {
   int slot_ = 0;           // the current page's part of the sheet
   int sheets_ = 0;
   std::string cut_;
+  std::string cutClasses_;  // the classes of cut_, when it came with them
   std::string pendingTitle_;
   std::string titles_;
 };

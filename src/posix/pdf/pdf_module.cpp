@@ -62,8 +62,7 @@ const TavPdfApi kApi = {
       return Guard([&] { return Of(d)->FeedUtf8(std::string_view(bytes, size)); });
     },
     [](TavPdfDocument* d, const char* bytes, const unsigned char* classes, std::size_t size) {
-      (void)classes;
-      return Guard([&] { return Of(d)->Feed(std::string_view(bytes, size)); });
+      return Guard([&] { return Of(d)->Feed(std::string_view(bytes, size), classes); });
     },
     [](TavPdfDocument* d) { return Guard([&] { return Of(d)->EndListing(); }); },
     [](TavPdfDocument* d) {

@@ -5,64 +5,86 @@
 #include "text/utf8_text.h"
 
 namespace tav::pdf {
+namespace {
 
-void Row::Place(int column, int shape, int width) {
+// Combining marks shaped with their character, at most: a longer run is kept in the text
+// but not drawn, so that the shapes' cache stays small.
+constexpr std::size_t kMostMarkBytes = 16;
+
+}  // namespace
+
+void Row::Place(int column, int shape, int width, Face face, bool underline, const Shapes& shapes) {
   cells_.push_back(Cell{column, shape});
+  text_.append(static_cast<std::size_t>(std::max(0, column - end_)), ' ');
+  cellText_ = text_.size();
+  text_ += shapes[shape].text;
   end_ = std::max(end_, column + width);
-  baseShape_ = shape;
   baseCells_ = width;
-  cellMarks_.clear();
+  baseFace_ = face;
+  if (underline) {
+    if (!underlines_.empty() && underlines_.back().second == column) {
+      underlines_.back().second = column + width;
+    } else {
+      underlines_.emplace_back(column, column + width);
+    }
+  }
 }
 
-void Row::AddMark(char32_t code, int column, Shapes& shapes) {
-  if (!cells_.empty() && cells_.back().column + baseCells_ == column && cellMarks_.size() < 16) {
-    AppendUtf8(code, cellMarks_);
-    Cell& last = cells_.back();
-    std::string text = shapes[baseShape_].text + cellMarks_;
-    last.shape = shapes.OfCluster(text, baseCells_);
+bool Row::AddMark(char32_t code, int column, Shapes& shapes) {
+  if (cells_.empty() || cells_.back().column + baseCells_ != column) return false;
+  const std::size_t marks = text_.size() - cellText_ - shapes[cells_.back().shape].text.size();
+  AppendUtf8(code, text_);
+  if (marks < kMostMarkBytes) {
+    cells_.back().shape = shapes.OfCluster(text_.substr(cellText_), baseCells_, baseFace_);
   }
+  return true;
 }
 
 void Row::Draw(cairo_t* cr, const Grid& grid, const Fonts& fonts, const Shapes& shapes, int row) {
   if (cells_.empty()) return;
   const double y = grid.RowTop(row) + fonts.baseline();
   if (runs_.size() < fonts.count()) runs_.resize(fonts.count());
+  // The text layer's run stands on the row from column 0 to its end: a reader then takes the
+  // row's text, leading blanks and all, as one word spread over exactly those columns.
+  std::vector<cairo_glyph_t>& text = runs_[0].glyphs;
+  text.push_back(cairo_glyph_t{fonts.blank(), grid.CellLeft(0), y});
   for (const Cell& cell : cells_) {
-    const Shape& shape = shapes[cell.shape];
     const double x = grid.CellLeft(cell.column);
-    bool textGiven = false;
-    for (std::size_t i = 0; i < shape.glyphs.size();) {
-      const int font = shape.glyphs[i].font;
-      if (runs_.size() <= static_cast<std::size_t>(font)) runs_.resize(fonts.count());
-      Run& run = runs_[font];
-      int count = 0;
-      for (; i < shape.glyphs.size() && shape.glyphs[i].font == font; ++i, ++count) {
-        const Placed& placed = shape.glyphs[i];
-        run.glyphs.push_back(cairo_glyph_t{placed.glyph, x + placed.dx, y + placed.dy});
-      }
-      int bytes = 0;
-      if (!textGiven) {
-        run.text += shape.text;
-        bytes = static_cast<int>(shape.text.size());
-        textGiven = true;
-      }
-      run.clusters.push_back(cairo_text_cluster_t{bytes, count});
+    for (const Placed& placed : shapes[cell.shape].glyphs) {
+      runs_[placed.font].glyphs.push_back(
+          cairo_glyph_t{placed.glyph, x + placed.dx, y + placed.dy});
     }
   }
-  cells_.clear();
-  end_ = 0;
-  for (std::size_t font = 0; font < runs_.size(); ++font) {
-    Run& run = runs_[font];
-    if (run.glyphs.empty()) continue;
-    cairo_set_scaled_font(cr, fonts.Scaled(static_cast<int>(font)));
-    cairo_show_text_glyphs(cr, run.text.data(), static_cast<int>(run.text.size()),
-                           run.glyphs.data(), static_cast<int>(run.glyphs.size()),
-                           run.clusters.data(), static_cast<int>(run.clusters.size()),
-                           cairo_text_cluster_flags_t(0));
-    run.glyphs.clear();
-    run.clusters.clear();
-    run.text.clear();
+  // One glyph alone would have its font map it to the whole text, and blanks in one place
+  // draw nothing at all: a second blank, at the row's last cell.
+  if (text.size() < 2) {
+    text.push_back(cairo_glyph_t{
+        fonts.blank(), end_ > 1 ? grid.CellLeft(end_ - 1) : grid.CellLeft(0) + grid.cell() / 2, y});
   }
+  for (std::size_t font = 0; font < runs_.size(); ++font) {
+    std::vector<cairo_glyph_t>& glyphs = runs_[font].glyphs;
+    if (glyphs.empty()) continue;
+    cairo_set_scaled_font(cr, fonts.Scaled(static_cast<int>(font)));
+    // The other fonts' runs carry no text: the row's is all in the first.
+    const bool first = font == 0;
+    const cairo_text_cluster_t cluster{first ? static_cast<int>(text_.size()) : 0,
+                                       static_cast<int>(glyphs.size())};
+    cairo_show_text_glyphs(
+        cr, first ? text_.data() : "", first ? static_cast<int>(text_.size()) : 0, glyphs.data(),
+        static_cast<int>(glyphs.size()), &cluster, 1, cairo_text_cluster_flags_t(0));
+    glyphs.clear();
+  }
+  if (!underlines_.empty()) {
+    for (const auto& [first, end] : underlines_) {
+      cairo_rectangle(cr, grid.CellLeft(first), y + fonts.underlineTop(),
+                      grid.CellLeft(end) - grid.CellLeft(first), fonts.underlineThickness());
+    }
+    cairo_fill(cr);
+    underlines_.clear();
+  }
+  cells_.clear();
+  text_.clear();
+  end_ = 0;
 }
 
 }  // namespace tav::pdf

@@ -1,11 +1,13 @@
 // The row being drawn: the cells collected between line ends, then drawn one run of glyphs
-// per font, each cell's text with its glyphs (the text layer), so that a row costs a call
-// per font.
+// per font at their cells, with the row's text layer: the row's whole text, every blank a
+// space, as one cluster of the regular face's run, so that copying the row or reading it
+// with a PDF reader gives it back exactly. A row costs a call per font.
 #pragma once
 
 #include <cairo.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "posix/pdf/pdf_fonts.h"
@@ -19,10 +21,12 @@ class Row {
   bool empty() const { return cells_.empty(); }
   // The column after the row's last cell.
   int End() const { return end_; }
-  // The cell at `column`, `width` cells wide, shows `shape`.
-  void Place(int column, int shape, int width);
+  // The cell at `column`, `width` cells wide, shows `shape` in `face`; `underline`: with a
+  // line under it.
+  void Place(int column, int shape, int width, Face face, bool underline, const Shapes& shapes);
   // A combining mark: drawn with the character before it, when that one ends at `column`.
-  void AddMark(char32_t code, int column, Shapes& shapes);
+  // False when no cell ends there.
+  bool AddMark(char32_t code, int column, Shapes& shapes);
   // Draws the cells as row `row` of the grid and empties the row.
   void Draw(cairo_t* cr, const Grid& grid, const Fonts& fonts, const Shapes& shapes, int row);
 
@@ -33,15 +37,15 @@ class Row {
   };
   struct Run {
     std::vector<cairo_glyph_t> glyphs;
-    std::vector<cairo_text_cluster_t> clusters;
-    std::string text;
   };
 
   std::vector<Cell> cells_;
   int end_ = 0;
-  int baseShape_ = 0;
+  std::string text_;          // the row's text up to its last cell, blanks as spaces
+  std::size_t cellText_ = 0;  // where the last cell's text begins in it
   int baseCells_ = 1;
-  std::string cellMarks_;
+  Face baseFace_ = kRegular;
+  std::vector<std::pair<int, int>> underlines_;  // runs of underlined columns: [first, end)
   std::vector<Run> runs_;
 };
 
