@@ -718,13 +718,19 @@ void CheckAgainstModel(const Run& run, const std::string& bytes,
                        const tav::FileStamp& stamp, std::size_t chunk) {
   CHECK_THAT(run.unended.empty(), "a listing line without its line end", run.unended);
   // The sample is the first read: the file's first 64 KiB, or less where reads are short
-  // (as a pipe's).
-  const std::string_view sample =
-      std::string_view(bytes).substr(0, std::min<std::size_t>(chunk, 65536));
+  // (as a pipe's). A first read of only the start of a byte-order mark is followed by
+  // more, a read at a time, until the mark is whole, the bytes differ or the file ends.
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  std::size_t sampleSize = std::min<std::size_t>(chunk, 65536);
+  while (sampleSize < kMark.size() && sampleSize < bytes.size() &&
+         kMark.substr(0, sampleSize) == std::string_view(bytes).substr(0, sampleSize)) {
+    sampleSize += chunk;
+  }
+  const std::string_view sample = std::string_view(bytes).substr(0, sampleSize);
   const bool utf8 = ModelIsUtf8(sample);
-  // A UTF-8 file's byte-order mark is not listed (when the first read holds it whole).
+  // A UTF-8 file's byte-order mark is not listed.
   std::string_view text = bytes;
-  const bool mark = utf8 && sample.starts_with("\xEF\xBB\xBF");
+  const bool mark = utf8 && sample.starts_with(kMark);
   if (mark) text.remove_prefix(3);
   FileModel file = ReadModel(text, mark);
   const bool completed = file.outcome == FileModel::Outcome::kListed;

@@ -90,13 +90,14 @@ build_tree clang build-clang -DCMAKE_CXX_COMPILER=clang++-14
 # fontconfig (under the PDF module) its configuration; cairo 1.16 loses a block when it
 # subsets a CFF font (the CJK one) as it finishes a PDF (its stack, unwound fast, ends in
 # libcairo). glibc keeps the path list of a locale loaded from LOCPATH (__argz_add_sep).
+# The suppressions are not listed at each exit: tests compare the program's standard error.
 if build_tree asan build-asan -DTAV_SANITIZE=ON; then
   printf 'leak:libtinfo.so\nleak:libfontconfig.so\nleak:libcairo.so\nleak:__argz_add_sep\n' \
     >build-asan/lsan.supp
   run_ctest asan build-asan \
     ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS="suppressions=$PWD/build-asan/lsan.supp"
+    LSAN_OPTIONS="suppressions=$PWD/build-asan/lsan.supp:print_suppressions=0"
 fi
 
 # The fuzzer's seeds replayed (each one counts), then a minute of fuzzing the option parser

@@ -68,12 +68,14 @@ bool SourceReader::Fill() {
   Keep();
   lineStart_ = lineEnd_ = 0;
   position_ = 0;
-  size_ = file_.Read(buffer_.get(), kBlockSize);
+  size_ = inputEnded_ ? 0 : file_.Read(buffer_.get(), kBlockSize);
   if (!sampled_) {
     // The first block is the encoding's sample: a regular file's first 64 KiB, or all of
     // a shorter one. A pipe or a terminal gives what it holds at the first read: waiting
     // for 64 KiB there would stop a slow stream's lines from being listed as they come.
+    // Only a first read that ends inside a byte-order mark is read on, to the mark's end.
     sampled_ = true;
+    CompleteByteOrderMark();
     const std::string_view sample(buffer_.get(), size_);
     sampleKind_ = ClassifySample(sample);
     utf8_ = sampleKind_ == SampleKind::kUtf8;
@@ -95,6 +97,21 @@ bool SourceReader::Fill() {
   std::fill(buffer_.get() + size_, buffer_.get() + words_ * kWordBits, ' ');
   for (std::size_t w = 0; w < words_; ++w) marks_[w] = MarkWord(buffer_.get() + w * kWordBits);
   return true;
+}
+
+void SourceReader::CompleteByteOrderMark() {
+  // So that the mark is known as one however a pipe's writer cut it; the reads stop as
+  // soon as the bytes are no mark's start.
+  while (size_ > 0 && size_ < kUtf8ByteOrderMark.size() &&
+         kUtf8ByteOrderMark.starts_with(std::string_view(buffer_.get(), size_))) {
+    const std::size_t more = file_.Read(buffer_.get() + size_, kBlockSize - size_);
+    if (more == 0) {
+      // The input ended: it is not read again.
+      inputEnded_ = true;
+      return;
+    }
+    size_ += more;
+  }
 }
 
 int SourceReader::PeekRaw() {

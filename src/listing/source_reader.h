@@ -182,6 +182,8 @@ class SourceReader {
   [[gnu::noinline]] bool ReadLineByRules();
 
   bool Fill();
+  // Reads on while the first read holds only the start of a byte-order mark.
+  void CompleteByteOrderMark();
 
   // The bits before the lowest bit of `ends`; all of them when it is 0.
   static std::uint64_t BeforeEnd(std::uint64_t ends) { return (ends & (0 - ends)) - 1; }
@@ -264,6 +266,7 @@ class SourceReader {
   std::size_t lineStart_ = 0;
   std::size_t lineEnd_ = 0;
   bool fileEnded_ = false;
+  bool inputEnded_ = false;  // a read gave nothing while the mark was completed
   LineEnds lineEnds_ = LineEnds::kUndecided;
   LineHints seen_ = LineHints::NoneSeen();
   bool sampled_ = false;  // the first block, the encoding's sample, was read

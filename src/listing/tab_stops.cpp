@@ -1,28 +1,23 @@
 #include "listing/tab_stops.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
-#include "text/ascii_scan.h"
 #include "text/control_bytes.h"
 #include "text/text_room.h"
-#include "text/utf8_text.h"
+#include "text/utf8_columns.h"
 
 namespace tav {
 namespace {
 
-// The display columns of a UTF-8 piece, as the split counts them.
-std::size_t Utf8Columns(std::string_view piece) {
-  std::size_t columns = 0;
-  for (std::size_t at = 0; at < piece.size();) {
-    const std::size_t ascii = AsciiLength(piece.substr(at));
-    columns += ascii;
-    at += ascii;
-    if (at == piece.size()) break;
-    const SizedChar c = SizedCharAt(piece, at);
-    columns += static_cast<std::size_t>(c.width);
-    at += c.length;
-  }
-  return columns;
+// The column a piece of text without tabs reaches from `column`: display columns in a
+// UTF-8 file, measured as the split measures them, else bytes.
+std::size_t ColumnAfter(std::string_view piece, std::size_t column, bool utf8) {
+  if (!utf8) return column + piece.size();
+  constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::size_t>(
+      ReachUtf8Columns(piece, static_cast<std::int64_t>(column), kNoLimit).columns);
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ SplitText ExpandTabStopsOf(std::string_view line, std::size_t stops, bool utf8, 
   for (; tab != std::string_view::npos; tab = rest.find(kTab, copied)) {
     const std::string_view piece = rest.substr(copied, tab - copied);
     to = std::copy(piece.begin(), piece.end(), to);
-    column += utf8 ? Utf8Columns(piece) : piece.size();
+    column = ColumnAfter(piece, column, utf8);
     copied = tab + 1;
     const std::size_t blanks = BlanksToStop(run + tab, line.size(), column, stops);
     to = std::fill_n(to, blanks, ' ');

@@ -92,7 +92,9 @@ job_shell() {
 stopped() {
   wait_for 'Stopped'
   [ "$(tm display -p -t app '#{cursor_flag}')" = 1 ] || fail "$1: cursor invisible while stopped"
-  key -l 'stty -g >during; clear; fg; echo $? >exit-code; stty -g >after'
+  # The shell went on past the stopped program and wrote its stop as an end: the end comes
+  # after fg.
+  key -l 'stty -g >during; rm -f exit-code after; clear; fg; echo $? >exit-code; stty -g >after'
   key Enter
   wait_until 10 test -s "$T/during" || fail "$1: the shell did not answer"
   cmp -s "$T/before" "$T/during" || fail "$1: modes while stopped: $(cat "$T/during" 2>&1)"

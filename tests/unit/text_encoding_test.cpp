@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "listing/listing_run.h"
@@ -146,6 +148,70 @@ TEST(TextEncodingTest, AByteOrderMarkIsNotListed) {
     // Anywhere else it is text; in a single-byte file its bytes are three characters.
     EXPECT_EQ(LinesOf("A\xEF\xBB\xBF\n", chunk), (Lines{"A\xEF\xBB\xBF"}));
     EXPECT_EQ(LinesOf("\xEF\xBB\xBF\xE9 \xE9\n", chunk), (Lines{"\xEF\xBB\xBF\xE9 \xE9"}));
+  }
+}
+
+// An input that gives its bytes in the pieces a pipe's writer wrote them, one read each,
+// and is never read again once it has said it ended.
+class PiecesInput final : public InputFile {
+ public:
+  explicit PiecesInput(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+  std::size_t Read(char* buffer, std::size_t capacity) override {
+    EXPECT_FALSE(ended_) << "read again after the end";
+    if (next_ == pieces_.size()) {
+      ended_ = true;
+      return 0;
+    }
+    const std::string& piece = pieces_[next_++];
+    EXPECT_LE(piece.size(), capacity);
+    piece.copy(buffer, capacity);
+    return std::min(piece.size(), capacity);
+  }
+  FileStamp ReadFileStamp() override { return {}; }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::size_t next_ = 0;
+  bool ended_ = false;
+};
+
+TEST(TextEncodingTest, AByteOrderMarkInPiecesIsNotListed) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    Lines lines;
+  } cases[] = {
+      // The first read holds part of the mark: the reader reads on until it is whole,
+      // and the sample is what the reads gave, as when the first read holds it all.
+      {"one byte, then the rest",
+       {"\xEF",
+        "\xBB\xBF"
+        "caf\xC3\xA9\n",
+        "B\n"},
+       {"caf\xC3\xA9", "B"}},
+      {"two bytes, then the rest",
+       {"\xEF\xBB",
+        "\xBF"
+        "10 PRINT\r\n"},
+       {"10 PRINT"}},
+      {"a byte at a time", {"\xEF", "\xBB", "\xBF", "10 PRINT\r\n"}, {"10 PRINT"}},
+      {"a mark alone", {"\xEF", "\xBB", "\xBF"}, {""}},
+      {"single bytes after it", {"\xEF", "\xBB\xBF\xE9 \xE9\n"}, {"\xEF\xBB\xBF\xE9 \xE9"}},
+      // No mark: the input ends, or goes on otherwise, before it is whole.
+      {"ends inside", {"\xEF", "\xBB"}, {"\xEF\xBB"}},
+      {"differs",
+       {"\xEF\xBB", "A\n"},
+       {"\xEF\xBB"
+        "A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PiecesInput input(c.pieces);
+    SourceReader reader(input);
+    Lines lines;
+    while (reader.ReadLine()) lines.emplace_back(reader.Line());
+    EXPECT_EQ(lines, c.lines);
   }
 }
 

@@ -122,6 +122,7 @@ int Document::EndListing() {
 }
 
 int Document::Finish() {
+  cells_.Flush(cr_, fonts_);
   cairo_destroy(cr_);
   cr_ = nullptr;
   cairo_surface_finish(surface_);
@@ -152,6 +153,7 @@ int Document::Result() const {
 
 // The type that fills the grid's cell, and the shapes drawn in it.
 bool Document::FitType() {
+  cells_.Flush(cr_, fonts_);
   shapes_.Clear();
   if (!fonts_.Fit(grid_.cell(), grid_.rowHeight())) return false;
   shapes_.Begin(grid_.cell());
@@ -232,9 +234,10 @@ void Document::Place(int shape, int width, unsigned char type) {
 void Document::FlushRow() {
   if (cells_.empty()) return;
   if (!grid_.Wide(cells_.End())) {
-    cells_.Draw(cr_, grid_, fonts_, shapes_, row_);
+    cells_.Draw(grid_, fonts_, shapes_, row_);
     return;
   }
+  cells_.Flush(cr_, fonts_);
   // A row wider than the grid (a long file name's page header): smaller type on its own
   // row, the row's middle line kept, so that it fits whole and the other rows keep theirs.
   const double x = grid_.CellLeft(0);
@@ -243,7 +246,8 @@ void Document::FlushRow() {
   cairo_translate(cr_, x, y);
   cairo_scale(cr_, grid_.WideScale(), grid_.WideScale());
   cairo_translate(cr_, -x, -y);
-  cells_.Draw(cr_, grid_, fonts_, shapes_, row_);
+  cells_.Draw(grid_, fonts_, shapes_, row_);
+  cells_.Flush(cr_, fonts_);
   cairo_restore(cr_);
 }
 
@@ -272,6 +276,7 @@ void Document::OpenPage() {
 // The page is done: its frame, when the sheet holds several, and the next part of the
 // sheet, or the next sheet.
 void Document::EndPage() {
+  cells_.Flush(cr_, fonts_);
   pageOpen_ = false;
   if (grid_.slots() == 1) {
     ShowSheet();

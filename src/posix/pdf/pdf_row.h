@@ -1,7 +1,10 @@
-// The row being drawn: the cells collected between line ends, then drawn one run of glyphs
-// per font at their cells, with the row's text layer: the row's whole text, every blank a
-// space, as one cluster of the regular face's run, so that copying the row or reading it
-// with a PDF reader gives it back exactly. A row costs a call per font.
+// The row being drawn: the cells collected between line ends, then laid out one run of
+// glyphs per font at their cells, with the row's text layer: the row's whole text, every
+// blank a space, as one cluster of the regular face's run, so that copying the row or
+// reading it with a PDF reader gives it back exactly. The runs of the rows of a page are
+// kept and drawn together, a call per font and one fill for the underlines: cairo's cost
+// of a call (its recording, replayed twice, a font switch and a marked span in the PDF)
+// then comes once a page, not once a row and font.
 #pragma once
 
 #include <cairo.h>
@@ -27,8 +30,11 @@ class Row {
   // A combining mark: drawn with the character before it, when that one ends at `column`.
   // False when no cell ends there.
   bool AddMark(char32_t code, int column, Shapes& shapes);
-  // Draws the cells as row `row` of the grid and empties the row.
-  void Draw(cairo_t* cr, const Grid& grid, const Fonts& fonts, const Shapes& shapes, int row);
+  // Lays the cells out as row `row` of the grid, to be drawn by the next Flush, and empties
+  // the row.
+  void Draw(const Grid& grid, const Fonts& fonts, const Shapes& shapes, int row);
+  // Draws the rows laid out since the last call, in the fonts they were laid out in.
+  void Flush(cairo_t* cr, const Fonts& fonts);
 
  private:
   struct Cell {
@@ -38,6 +44,9 @@ class Row {
   struct Run {
     std::vector<cairo_glyph_t> glyphs;
   };
+  struct Line {
+    double x, y, width;
+  };
 
   std::vector<Cell> cells_;
   int end_ = 0;
@@ -46,7 +55,13 @@ class Row {
   int baseCells_ = 1;
   Face baseFace_ = kRegular;
   std::vector<std::pair<int, int>> underlines_;  // runs of underlined columns: [first, end)
+  // The rows laid out and not yet drawn: each font's glyphs, the regular face's cluster of
+  // each row over the rows' texts, and the underlines.
   std::vector<Run> runs_;
+  std::string texts_;
+  std::vector<cairo_text_cluster_t> clusters_;
+  std::vector<Line> lines_;
+  double lineThickness_ = 0;
 };
 
 }  // namespace tav::pdf
