@@ -11,7 +11,6 @@
 # Time limit: 60 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 skip_unless faketime pdfinfo pdffonts pdftotext pdftohtml python3
-support=$TAV_SOURCE_DIR/tests/support
 
 T=$(mktemp -d)
 trap 'mountpoint -q "$T/full" 2>/dev/null && umount "$T/full"; rm -rf "$T"' EXIT
