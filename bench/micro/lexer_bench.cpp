@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_random.h"
 #include "lexer/lexer.h"
 #include "text/highlight.h"
 
@@ -66,24 +67,6 @@ Lines CorpusLines(std::string_view folder) {
   return lines;
 }
 
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Below(std::uint64_t n) {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return state_ % n;
-  }
-  template <std::size_t N>
-  std::string_view Pick(const std::string_view (&items)[N]) {
-    return items[Below(N)];
-  }
-
- private:
-  std::uint64_t state_;
-};
-
 constexpr std::size_t kGeneratedSize = 4 * 1024 * 1024;
 
 // C as the corpus writes it: indented statements, calls, literals, comments, directives.
@@ -115,7 +98,7 @@ Lines GeneratedC() {
       "#ifdef DEBUG",
       "#endif",
   };
-  Random random(4242);
+  BenchRandom random(4242);
   Lines lines;
   std::string text;
   while (text.size() < kGeneratedSize) {
@@ -150,7 +133,7 @@ Lines GeneratedBasic() {
       "LANDAREA=LANDAREA-SOLD:PRINT TAB(15);\"DONE\"",
       "GOTO 1140",
   };
-  Random random(2424);
+  BenchRandom random(2424);
   Lines lines;
   std::string text;
   int number = 10;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_random.h"
 #include "listing/line_fitting.h"
 #include "listing/line_processing.h"
 #include "listing/listing_context.h"
@@ -22,24 +23,6 @@ constexpr std::size_t kInputSize = 4 * 1024 * 1024;
 
 // The benchmark inputs' kind of text (bench/generate_input.py, shorter): one line in ten
 // longer than 80 columns, indentation by blanks and tabs, now and then a form feed.
-class Generator {
- public:
-  explicit Generator(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Below(std::uint64_t n) {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return state_ % n;
-  }
-  template <std::size_t N>
-  std::string_view Pick(const std::string_view (&items)[N]) {
-    return items[Below(N)];
-  }
-
- private:
-  std::uint64_t state_;
-};
-
 constexpr std::string_view kWords[] = {"if",     "for",   "while", "return", "static",
                                        "int",    "char",  "const", "struct", "else",
                                        "sizeof", "PRINT", "GOSUB", "NEXT"};
@@ -49,7 +32,7 @@ constexpr std::string_view kTerms[] = {
 constexpr std::string_view kOps[] = {" = ", " + ", ", ", "; ", " == ", " && ", "->", ":", "^"};
 
 std::string GeneratedText(std::string_view lineEnd) {
-  Generator random(67890);
+  BenchRandom random(67890);
   std::string text;
   int depth = 1;
   while (text.size() < kInputSize) {

@@ -15,14 +15,7 @@ cd "$T"
 unset PAPERSIZE
 echo a4 >a4
 
-# lst NAME [VAR=VALUE...] ARGS...: the program with the clock fixed; its console in
-# NAME.out, standard error in NAME.err, the exit code in $rc.
-lst() {
-  local name=$1
-  shift
-  rc=0
-  run_fixed PAPERCONF="$T/a4" "$@" >"$name.out" 2>"$name.err" || rc=$?
-}
+source "$TAV_SOURCE_DIR/tests/support/pdf_listing.bash"
 
 # chosen WHOLE LIST: the bytes of WHOLE's pages that LIST chooses, cut at its form feeds
 # (one complete listing after another, each with its own pages from 1).

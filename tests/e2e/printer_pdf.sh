@@ -19,36 +19,7 @@ cd "$T"
 
 # The paper is each run's own (PAPERSIZE, the papersize file), never the caller's.
 unset PAPERSIZE
-# lst NAME [VAR=VALUE...] ARGS...: the program with the clock fixed and the papersize file
-# $T/a4 (unless a variable says otherwise); out in NAME.out and NAME.err, the exit code in
-# $rc.
-lst() {
-  local name=$1
-  shift
-  rc=0
-  run_fixed PAPERCONF="$T/a4" "$@" >"$name.out" 2>"$name.err" || rc=$?
-}
-# sheets NAME ENCODING COLUMNS ROWS ARGS...: lists into NAME.pdf and NAME.prn; the PDF must
-# show the printer file's pages on the grid, with every font embedded.
-sheets() {
-  local name=$1 encoding=$2 columns=$3 rows=$4
-  shift 4
-  lst "$name.ref" TAV_LST_PRN="$name.prn" "$@"
-  lst "$name" TAV_LST_PRN="$name.pdf" "$@"
-  [ "$rc" -eq 0 ] || {
-    fail "$name: exit $rc: $(tr -d '\r' <"$name.out" | tail -n 1)"
-    return
-  }
-  python3 "$support/pdf_grid.py" "$name.prn" "$name.pdf" "$encoding" "$columns" "$rows" >"$name.diff" ||
-    fail "$name: the sheets are not the listing's pages: $(head -n 3 "$name.diff")"
-  local fonts
-  fonts=$(pdffonts "$name.pdf" | tail -n +3)
-  [ -n "$fonts" ] || fail "$name: no fonts"
-  awk '$(NF-4) != "yes" { exit 1 }' <<<"$fonts" || fail "$name: a font not embedded: $fonts"
-}
-pages_of() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
-size_of() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Page size: *//p'; }
-formfeeds() { tr -cd '\f' <"$1" | wc -c; }
+source "$TAV_SOURCE_DIR/tests/support/pdf_listing.bash"
 
 # ---- inputs ----
 echo a4 >a4 # the papersize file of most runs
@@ -83,25 +54,25 @@ echo a4 >a4 # the papersize file of most runs
 
 # ---- the grid, on A4 and on Letter ----
 # The printer's defaults: /p is /w78 /b55 /m10 (57 rows with the header's).
-sheets a4 cp437 78 57 pages.bas /P
+sheets a4 cp437 1 78 57 pages.bas /P
 [ "$(size_of a4.pdf)" = "595.276 x 841.89 pts (A4)" ] || fail "a4: page size $(size_of a4.pdf)"
 [ "$(pages_of a4.pdf)" = "$(formfeeds a4.prn)" ] || fail "a4: $(pages_of a4.pdf) sheets for $(formfeeds a4.prn) pages"
-sheets letter cp437 78 57 PAPERSIZE=letter pages.bas /P
+sheets letter cp437 1 78 57 PAPERSIZE=letter pages.bas /P
 [ "$(size_of letter.pdf)" = "612 x 792 pts (letter)" ] || fail "letter: page size $(size_of letter.pdf)"
 [ "$(pages_of letter.pdf)" = "$(formfeeds letter.prn)" ] || fail "letter: sheets $(pages_of letter.pdf)"
 # The papersize file when PAPERSIZE is not set; A4 when neither names a size.
 echo letter >papersize
-sheets conf cp437 78 57 PAPERCONF="$T/papersize" pages.bas /P
+sheets conf cp437 1 78 57 PAPERCONF="$T/papersize" pages.bas /P
 [ "$(size_of conf.pdf)" = "612 x 792 pts (letter)" ] || fail "conf: page size $(size_of conf.pdf)"
-sheets none cp437 78 57 PAPERCONF="$T/nothing" pages.bas /P
+sheets none cp437 1 78 57 PAPERCONF="$T/nothing" pages.bas /P
 [ "$(size_of none.pdf)" = "595.276 x 841.89 pts (A4)" ] || fail "none: page size $(size_of none.pdf)"
 # Smaller type for a wider or longer page; no margin of the listing's own.
-sheets wide cp437 132 68 pages.bas /P /W132 /B66
-sheets wide-letter cp437 132 68 PAPERSIZE=letter pages.bas /P /W132 /B66
-sheets m0 cp437 78 57 pages.bas /P /M0 /NOL
-sheets utf8 utf8 78 57 wide.c /P /LC
-sheets utf8-wide utf8 132 68 wide.c /P /LC /W132 /B66 # (cells as narrow as the type)
-sheets invalid utf8 78 57 invalid.c /P /LC
+sheets wide cp437 1 132 68 pages.bas /P /W132 /B66
+sheets wide-letter cp437 1 132 68 PAPERSIZE=letter pages.bas /P /W132 /B66
+sheets m0 cp437 1 78 57 pages.bas /P /M0 /NOL
+sheets utf8 utf8 1 78 57 wide.c /P /LC
+sheets utf8-wide utf8 1 132 68 wide.c /P /LC /W132 /B66 # (cells as narrow as the type)
+sheets invalid utf8 1 78 57 invalid.c /P /LC
 
 # The characters as the screen shows them (pdftotext -layout: the text layer's rows).
 pdftotext -layout a4.pdf a4.txt
@@ -167,13 +138,6 @@ lst forced TAV_LST_FORMAT=pdf TAV_LST_PRN=forced.prn pages.bas /P
 [ "$(pages_of forced.prn)" = "$(formfeeds a4.prn)" ] || fail "forced: no PDF in forced.prn"
 
 # ---- failures ----
-# expect_failure NAME MESSAGE ADDRESS: exit 255 and the report as the last line.
-expect_failure() {
-  local want="$2 in module TAV_LST1 at address $3" got
-  [ "$rc" -eq 255 ] || fail "$1: exit $rc, expected 255"
-  got=$(tr -d '\r' <"$1.out" | grep -v '^$' | tail -n 1)
-  [ "$got" = "$want" ] || fail "$1: report '$got', expected '$want'"
-}
 lst devfull TAV_LST_PRN=/dev/full TAV_LST_FORMAT=pdf pages.bas /P
 expect_failure devfull "Device fault" 21C0:0342
 # A disk that fills up: the document does not fit, no PDF is left.

@@ -25,22 +25,7 @@ cd "$T"
 unset PAPERSIZE
 echo a4 >a4
 
-# lst NAME [VAR=VALUE...] ARGS...: the program with the clock fixed; out in NAME.out and
-# NAME.err, the exit code in $rc.
-lst() {
-  local name=$1
-  shift
-  rc=0
-  run_fixed PAPERCONF="$T/a4" "$@" >"$name.out" 2>"$name.err" || rc=$?
-}
-# expect_failure NAME MESSAGE ADDRESS [STREAM]: exit 255 and the report as the last line of
-# NAME.out (NAME.err with STREAM err).
-expect_failure() {
-  local want="$2 in module TAV_LST1 at address $3" got
-  [ "$rc" -eq 255 ] || fail "$1: exit $rc, expected 255"
-  got=$(tr -d '\r' <"$1.${4:-out}" | grep -av '^$' | tail -n 1)
-  [ "$got" = "$want" ] || fail "$1: report '$got', expected '$want'"
-}
+source "$TAV_SOURCE_DIR/tests/support/pdf_listing.bash"
 # finished NAME PDF TITLE BOOKMARK...: PDF is a whole document (poppler reads it, it ends
 # with the end-of-file mark) titled TITLE, one sheet and one bookmark per listing, in order,
 # each sheet showing its listing's first line.

@@ -9,7 +9,7 @@
 # sheet; and the header's margin of one blank on the printer file.
 # Time limit: 120 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
-skip_unless faketime pdfinfo pdftotext pdftoppm python3
+skip_unless faketime pdfinfo pdffonts pdftotext pdftoppm python3
 support=$TAV_SOURCE_DIR/tests/support
 
 T=$(mktemp -d)
@@ -20,33 +20,7 @@ cd "$T"
 # variable says otherwise.
 unset PAPERSIZE
 echo a4 >a4
-# lst NAME [VAR=VALUE...] ARGS...: the program with the clock fixed; out in NAME.out and
-# NAME.err, the exit code in $rc.
-lst() {
-  local name=$1
-  shift
-  rc=0
-  run_fixed PAPERCONF="$T/a4" "$@" >"$name.out" 2>"$name.err" || rc=$?
-}
-pages_of() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
-size_of() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Page size: *//p'; }
-formfeeds() { tr -cd '\f' <"$1" | wc -c; }
-# sheets NAME N-UP COLUMNS ROWS ARGS...: lists into NAME.pdf and NAME.prn (cp437 sources);
-# the PDF's sheets must show the printer file's pages, N-UP a sheet, on their grids; the
-# listing rows' type size goes to NAME.size.
-sheets() {
-  local name=$1 nup=$2 columns=$3 rows=$4
-  shift 4
-  lst "$name.ref" TAV_LST_PRN="$name.prn" "$@"
-  lst "$name" TAV_LST_PRN="$name.pdf" "$@"
-  [ "$rc" -eq 0 ] || {
-    fail "$name: exit $rc: $(tr -d '\r' <"$name.err" | tail -n 1)"
-    return
-  }
-  python3 "$support/pdf_grid.py" --n-up "$nup" --size "$name.size" "$name.prn" "$name.pdf" cp437 \
-    "$columns" "$rows" >"$name.diff" ||
-    fail "$name: the sheets are not the listing's pages: $(head -n 3 "$name.diff")"
-}
+source "$TAV_SOURCE_DIR/tests/support/pdf_listing.bash"
 # page_png PDF SHEET: the sheet rendered as PDF-SHEET.png, for the eye.
 page_png() { pdftoppm -png -r 50 -f "$2" -l "$2" -singlefile "$1" "${1%.pdf}-$2"; }
 
@@ -59,21 +33,21 @@ TZ=UTC touch -d '1990-06-15 17:33:06' three.bas
 
 # ---- the grid, its pitch and its type ----
 # (/p: /w78 /b55 /m10, 57 rows with the header's)
-sheets a4 1 78 57 three.bas /P
+sheets a4 cp437 1 78 57 three.bas /P
 [ "$(size_of a4.pdf)" = "595.276 x 841.89 pts (A4)" ] || fail "a4: page size $(size_of a4.pdf)"
-sheets letter 1 78 57 PAPERSIZE=letter three.bas /P
+sheets letter cp437 1 78 57 PAPERSIZE=letter three.bas /P
 [ "$(size_of letter.pdf)" = "612 x 792 pts (letter)" ] || fail "letter: page size $(size_of letter.pdf)"
-sheets wide 1 132 68 three.bas /P /W132 /B66
-sheets wide-letter 1 132 68 PAPERSIZE=letter three.bas /P /W132 /B66
-sheets nup4 4 78 57 three.bas /P --n-up=4
-sheets nup4-letter 4 78 57 PAPERSIZE=letter three.bas /P --n-up=4
+sheets wide cp437 1 132 68 three.bas /P /W132 /B66
+sheets wide-letter cp437 1 132 68 PAPERSIZE=letter three.bas /P /W132 /B66
+sheets nup4 cp437 4 78 57 three.bas /P --n-up=4
+sheets nup4-letter cp437 4 78 57 PAPERSIZE=letter three.bas /P --n-up=4
 [ "$(size_of nup4.pdf)" = "595.276 x 841.89 pts (A4)" ] || fail "nup4: page size $(size_of nup4.pdf)"
 [ "$(pages_of nup4.pdf)" = 1 ] || fail "nup4: $(pages_of nup4.pdf) sheets for 3 pages"
 
 # ---- the paper ----
-sheets paper-letter 1 78 57 three.bas /P --paper=letter
+sheets paper-letter cp437 1 78 57 three.bas /P --paper=letter
 [ "$(size_of paper-letter.pdf)" = "612 x 792 pts (letter)" ] || fail "--paper=letter: $(size_of paper-letter.pdf)"
-sheets paper-a3 1 78 57 PAPERSIZE=letter three.bas /P --paper=A3
+sheets paper-a3 cp437 1 78 57 PAPERSIZE=letter three.bas /P --paper=A3
 [ "$(size_of paper-a3.pdf)" = "841.89 x 1190.55 pts (A3)" ] || fail "--paper=A3: $(size_of paper-a3.pdf)"
 # Unknown names are refused before anything is shown or written: exit 2, one line.
 # refused NAME WHAT ARGS...: that refusal, an existing PDF kept as it was.
@@ -98,22 +72,22 @@ lst bytes PAPERSIZE=bogus TAV_LST_PRN=bytes.prn three.bas /P
 [ "$rc" -eq 0 ] && cmp -s bytes.prn a4.prn || fail "bytes: exit $rc; the printer file is not the listing"
 
 # ---- the sheet turned, and several pages to a sheet ----
-sheets landscape 1 78 57 three.bas /P --landscape
+sheets landscape cp437 1 78 57 three.bas /P --landscape
 [ "$(size_of landscape.pdf)" = "841.89 x 595.276 pts (A4)" ] || fail "landscape: $(size_of landscape.pdf)"
 [ "$(pages_of landscape.pdf)" = 3 ] || fail "landscape: $(pages_of landscape.pdf) sheets"
-sheets nup2 2 78 57 three.bas /P --n-up=2
+sheets nup2 cp437 2 78 57 three.bas /P --n-up=2
 [ "$(size_of nup2.pdf)" = "841.89 x 595.276 pts (A4)" ] || fail "nup2: $(size_of nup2.pdf)"
 [ "$(pages_of nup2.pdf)" = 2 ] || fail "nup2: $(pages_of nup2.pdf) sheets for 3 pages"
-sheets nup2-letter 2 78 57 three.bas /P --n-up=2 --paper=letter
+sheets nup2-letter cp437 2 78 57 three.bas /P --n-up=2 --paper=letter
 [ "$(size_of nup2-letter.pdf)" = "792 x 612 pts (letter)" ] || fail "nup2-letter: $(size_of nup2-letter.pdf)"
-sheets nup4-landscape 4 78 57 three.bas /P --n-up=4 --landscape
+sheets nup4-landscape cp437 4 78 57 three.bas /P --n-up=4 --landscape
 [ "$(size_of nup4-landscape.pdf)" = "841.89 x 595.276 pts (A4)" ] ||
   fail "nup4-landscape: $(size_of nup4-landscape.pdf)"
 # The grid is as large as its part of the sheet allows: larger type two to a sheet than
 # four, and the designed pitch (10 characters to the inch) where a part holds more.
 awk -v two="$(cat nup2.size)" -v four="$(cat nup4.size)" 'BEGIN { exit !(two > four * 1.2) }' ||
   fail "n-up: the type of two pages a sheet ($(cat nup2.size)) is not larger than of four ($(cat nup4.size))"
-sheets nup2-narrow 2 40 20 three.bas /P /W40 /B18 --n-up=2
+sheets nup2-narrow cp437 2 40 20 three.bas /P /W40 /B18 --n-up=2
 
 # ---- rows wider than the grid ----
 # A long path: its page headers in type of their own, the listing's type as without it.
@@ -121,26 +95,26 @@ deep=$(printf 'd%.0s' $(seq 1 98))
 mkdir -p "p/$deep"
 cp three.bas "p/$deep/long.bas"
 long="p/$deep/long.bas" # 110 characters: a header row of 10 + 10 + 110 + 2 + 19 columns
-sheets longpath 1 78 57 "$long" /P
+sheets longpath cp437 1 78 57 "$long" /P
 [ "$(cat longpath.size)" = "$(cat a4.size)" ] ||
   fail "longpath: the listing's type is $(cat longpath.size) pt, $(cat a4.size) without the path"
 path=p
 for i in $(seq 1 12); do path="$path/$(printf 'e%.0s' $(seq 1 240))"; done
 mkdir -p "$path"
 cp three.bas "$path/x.bas"
-sheets longerpath 1 78 57 "$path/x.bas" /P # about 3,000 columns
+sheets longerpath cp437 1 78 57 "$path/x.bas" /P # about 3,000 columns
 [ "$(cat longerpath.size)" = "$(cat a4.size)" ] ||
   fail "longerpath: the listing's type is $(cat longerpath.size) pt, $(cat a4.size) without the path"
 # A name of 51 characters: the header is wider than the line width by 14 columns.
 mkdir -p q
 name51="q/$(printf 'n%.0s' $(seq 1 45)).bas"
 cp three.bas "$name51"
-sheets name51 1 78 57 "$name51" /P
+sheets name51 cp437 1 78 57 "$name51" /P
 # The file-stamp row of a wide margin: every one of its characters on the sheet.
-sheets m40 1 78 57 three.bas /P /M40
+sheets m40 cp437 1 78 57 three.bas /P /M40
 pdftotext -layout m40.pdf m40.txt
 grep -q ' 17:33:06$' m40.txt || fail "m40: the stamp row's time is not whole: $(grep -o ' 17:33:[0-9]*$' m40.txt)"
-sheets m70 1 80 57 three.bas /P /NOL /M70 /W80
+sheets m70 cp437 1 80 57 three.bas /P /NOL /M70 /W80
 
 # ---- several listings in one PDF: each from row 0 of a new sheet ----
 cp three.bas second.bas

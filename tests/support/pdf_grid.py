@@ -36,6 +36,7 @@ import unicodedata
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pdf_glyphs  # noqa: E402
+from printed_chars import decode  # noqa: E402
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--n-up", type=int, default=1, choices=(1, 2, 4))
@@ -48,9 +49,6 @@ parser.add_argument("rows", type=int)
 args = parser.parse_args()
 encoding, columns, rows = args.encoding, args.columns, args.rows
 
-LOW = ("\u0020\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642\u2640\u266A"
-       "\u266B\u263C\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193\u2192\u2190"
-       "\u221F\u2194\u25B2\u25BC")
 GAP, PADDING = 9, 4.5
 ADVANCE, TYPE_SHARE = 1233 / 2048, 0.85
 # DejaVu Sans Mono: the ascent and descent the row centres, and its full block's height,
@@ -66,23 +64,6 @@ EXACT = 0.01  # points
 def placed(g, column):
     return g.size_x * (0.0035 + 0.00006 * max(column, 0))
 
-
-
-def decode(data):
-    if encoding == "utf8":
-        text = data.decode("utf-8", errors="replace")
-        return "".join(LOW[ord(c)] if ord(c) < 32 and c not in "\r\n\f" else c for c in text)
-    out = []
-    for b in data:
-        if b in (10, 12, 13):
-            out.append(chr(b))
-        elif b < 32:
-            out.append(LOW[b])
-        elif b == 127:
-            out.append("\u2302")
-        else:
-            out.append(bytes([b]).decode("cp437"))
-    return "".join(out)
 
 
 def is_mark(c):
@@ -111,7 +92,7 @@ def cells(line):
 
 
 def pages_of(path):
-    listing = decode(open(path, "rb").read())
+    listing = decode(open(path, "rb").read(), encoding == "utf8")
     pages = listing.replace("\r\n", "\n").split("\f")
     if pages and pages[-1] == "\n":
         pages.pop()  # the line end after the last form feed: no sheet of its own

@@ -7,12 +7,13 @@ more valid multi-byte sequences than bytes of 128 or more outside one; else code
 437), and each control byte reads as the glyph the screen shows. Prints what differs (and
 the rows compared); exit 1 then.
 """
+import os
 import subprocess
 import sys
 
-LOW = ("\u0020\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25CB\u25D9\u2642\u2640\u266A"
-       "\u266B\u263C\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8\u2191\u2193\u2192\u2190"
-       "\u221F\u2194\u25B2\u25BC")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from printed_chars import decode  # noqa: E402
+
 
 prn, pdf = sys.argv[1], sys.argv[2]
 data = open(prn, "rb").read()
@@ -38,23 +39,6 @@ def is_utf8(block):
         invalid += 1
         at += 1
     return valid > 0 and invalid < valid
-
-
-def decode(raw, utf8):
-    if utf8:
-        text = raw.decode("utf-8", errors="replace")
-        return "".join(LOW[ord(c)] if ord(c) < 32 and c not in "\r\n\f" else c for c in text)
-    out = []
-    for b in raw:
-        if b in (10, 12, 13):
-            out.append(chr(b))
-        elif b < 32:
-            out.append(LOW[b])
-        elif b == 127:
-            out.append("\u2302")
-        else:
-            out.append(bytes([b]).decode("cp437"))
-    return "".join(out)
 
 
 listing = decode(data, is_utf8(data[:65536]))
