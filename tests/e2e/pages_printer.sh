@@ -3,11 +3,12 @@
 # the whole listing's bytes cut at its form feeds (page 1 from the start, every later page
 # from the form feed that starts it, the closing form feed with the last page), numbered as
 # in the whole listing, for every file named; the console says what it says without
-# --pages. A PDF holds those pages' sheets, each as the whole PDF's sheet of that page.
+# --pages. A PDF holds those pages' sheets, each as the whole PDF's sheet of that page, and
+# the bookmarks of the listings that have one; with no sheet at all there is no PDF.
 # A list not allowed lists nothing.
 # Time limit: 60 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
-skip_unless faketime python3 pdfinfo pdftotext
+skip_unless faketime python3 pdfinfo pdftotext pdftohtml
 
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
@@ -106,9 +107,40 @@ for case in "2,4:2 4" "3-:3 4" "-1:1" "1,3:1 3"; do
     cmp -s got.txt want.txt || fail "PDF --pages=$list: sheet $((k + 1)) differs from the whole PDF's page $n"
   done
 done
-# Past the end: no page's text.
+# Past the end: no sheet, so no document: a new file is not made, an existing one stays as
+# it was, a pipe gets nothing.
+rm -f chosen.pdf
 lst chosenpdf TAV_LST_PRN=chosen.pdf big.bas /p /b20 --pages=9
 [ "$rc" -eq 0 ] || fail "PDF --pages=9: exit $rc"
-[ -z "$(pdftotext chosen.pdf - 2>/dev/null | tr -d ' \n\f')" ] || fail "PDF --pages=9: a page's text"
+cmp -s chosenpdf.out wholepdf.out || fail "PDF --pages=9: the console differs: $(diff wholepdf.out chosenpdf.out | head -n 4)"
+[ ! -s chosenpdf.err ] || fail "PDF --pages=9: standard error: $(cat chosenpdf.err)"
+[ ! -e chosen.pdf ] || fail "PDF --pages=9: a PDF of $(pages_of chosen.pdf) sheets was made"
+cp whole.pdf chosen.pdf
+lst chosenpdf TAV_LST_PRN=chosen.pdf big.bas small.bas /p /b20 --pages=9
+[ "$rc" -eq 0 ] || fail "PDF --pages=9, an existing file: exit $rc"
+cmp -s whole.pdf chosen.pdf || fail "PDF --pages=9: the existing PDF was changed"
+rc=0
+run_fixed PAPERCONF="$T/a4" TAV_LST_FORMAT=pdf TAV_LST_PRN=- big.bas /p --pages=9 </dev/null 2>piped.err |
+  cat >piped.pdf || rc=$?
+[ "$rc" -eq 0 ] || fail "PDF --pages=9 on a pipe: exit $rc"
+[ ! -s piped.pdf ] || fail "PDF --pages=9 on a pipe: $(stat -c %s piped.pdf) bytes"
+# Several files, pages chosen in some: those listings' sheets and bookmarks alone.
+lst small TAV_LST_PRN=small.prn small.bas /p /b20
+[ "$(formfeeds small.prn)" -lt 3 ] || fail "SMALL.BAS has a third page"
+for order in "small.bas big.bas" "big.bas small.bas"; do
+  read -r -a files <<<"$order"
+  lst chosenpdf TAV_LST_PRN=chosen.pdf "${files[@]}" /p /b20 --pages=3-
+  [ "$rc" -eq 0 ] || fail "PDF $order --pages=3-: exit $rc"
+  [ "$(pages_of chosen.pdf)" = 2 ] || fail "PDF $order --pages=3-: $(pages_of chosen.pdf) sheets, expected 2"
+  for k in 1 2; do
+    sheet chosen.pdf $k >got.txt
+    sheet whole.pdf $((k + 2)) >want.txt
+    cmp -s got.txt want.txt || fail "PDF $order --pages=3-: sheet $k is not BIG.BAS's page $((k + 2))"
+  done
+  pdfinfo chosen.pdf 2>/dev/null | grep -qx 'Title: *BIG.BAS' ||
+    fail "PDF $order --pages=3-: $(pdfinfo chosen.pdf 2>/dev/null | grep Title)"
+  [ "$(pdftohtml -xml -i -stdout chosen.pdf 2>/dev/null | grep -o '<item[^>]*>[^<]*</item>')" = \
+    '<item page="1">BIG.BAS</item>' ] || fail "PDF $order --pages=3-: bookmarks are not BIG.BAS's alone"
+done
 
 finish

@@ -5,7 +5,8 @@
 # any listing is complete (each of those, a full disk, no fonts, no file descriptor to
 # spare) leaves an existing PDF byte for byte as it was. On standard output redirected
 # with `>>`, a failure takes back only what this run wrote; a pipe gets a finished PDF of
-# the listings completed. A name that is not UTF-8
+# the listings completed. On a full disk, the listings before the last one that does not fit
+# stay in a finished PDF. A name that is not UTF-8
 # titles and bookmarks the PDF as its page header shows it; a file named just ".pdf"
 # gets a PDF.
 # Time limit: 90 s
@@ -200,7 +201,41 @@ if mkdir full && mount -t tmpfs -o size=64k tmpfs full 2>/dev/null; then
   tr -d '\r' <full-append.err | grep -qxE 'Device fault in module TAV_LST1 at address 21C0:03(42|88)' ||
     fail "full-append: no Device fault report: $(tr -d '\r' <full-append.err | grep -a 'in module' || true)"
   [ "$(cat full/log)" = "a log line" ] || fail "full-append: the log holds $(stat -c %s full/log) bytes"
+  # The document of both does not fit a new file: it is drawn again without the last
+  # listing, and that one fits.
+  rm -f full/kept.pdf full/log
+  lst full-new TAV_LST_PRN=full/new.pdf alpha.bas big.bas /P
+  expect_failure full-new "Device fault" 21C0:0388
+  grep -q "Print of file ALPHA.BAS is complete." full-new.out || fail "full-new: ALPHA.BAS was not complete"
+  finished full-new full/new.pdf ALPHA.BAS ALPHA.BAS
+  # Not even the first fits: no file is left.
+  lst full-none TAV_LST_PRN=full/none.pdf big.bas alpha.bas /P
+  expect_failure full-none "Device fault" 21C0:0388
+  [ ! -e full/none.pdf ] || fail "full-none: full/none.pdf was left ($(stat -c %s full/none.pdf) bytes)"
   umount full
+  corpus=${TAV_CORPUS:-$TAV_SOURCE_DIR/../shared/corpus}/basic
+  if [ -f "$corpus/banner.bas" ] && [ -f "$corpus/superstartrek.bas" ]; then
+    # Real programs: the first one's PDF fits, both together do not.
+    mount -t tmpfs -o size=100k tmpfs full
+    lst corpus TAV_LST_PRN=full/t.pdf "$corpus/banner.bas" "$corpus/superstartrek.bas" /p
+    expect_failure corpus "Device fault" 21C0:0388
+    banner=$(tr '[:lower:]' '[:upper:]' <<<"$corpus/banner.bas")
+    if info=$(pdfinfo full/t.pdf 2>&1); then
+      [ "$(tail -c 6 full/t.pdf | tr -d '\r\n')" = "%%EOF" ] || fail "corpus: the document has no end"
+      lst banner TAV_LST_PRN=banner.pdf "$corpus/banner.bas" /p
+      [ "$(pages_of full/t.pdf)" = "$(pages_of banner.pdf)" ] ||
+        fail "corpus: $(pages_of full/t.pdf) sheets, BANNER.BAS alone has $(pages_of banner.pdf)"
+      grep -qx "Title: *$banner" <<<"$info" || fail "corpus: $(grep Title <<<"$info")"
+      [ "$(pdftotext full/t.pdf -)" = "$(pdftotext banner.pdf -)" ] || fail "corpus: the sheets are not BANNER.BAS's"
+      [ "$(pdftohtml -xml -i -stdout full/t.pdf 2>/dev/null | grep -o '<item[^>]*>[^<]*</item>')" = \
+        "<item page=\"1\">$banner</item>" ] || fail "corpus: the bookmarks are not BANNER.BAS's alone"
+    else
+      fail "corpus: not a PDF poppler reads: $(head -n 1 <<<"$info")"
+    fi
+    umount full
+  else
+    echo "the corpus is not at $corpus: its full disk case not tried"
+  fi
 else
   echo "full disk: cannot mount a tmpfs here, not tried"
 fi

@@ -8,7 +8,8 @@
 # TAV_LST_FORMAT forces the kind, and a text job is typed so that no row wraps and no page
 # spills (a code page 437 file reaching the text filter as UTF-8, its UTF-8 name as
 # written); the spooler's failures
-# stop the listing and leave nothing queued on either kind. Where ippeveprinter can run, a
+# stop the listing and leave nothing queued on either kind, as a listing with no page chosen
+# does. Where ippeveprinter can run, a
 # driverless queue too.
 # Time limit: 180 s
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
@@ -289,6 +290,13 @@ for queue in rawq pdf-Letter; do
   wait_idle || true
   job=$(last_job "$queue")
   grep -qF "[Job $job] Canceled by" "$D/log/error_log" || fail "midway-$queue: job $job was not cancelled"
+  # No page chosen: no sheet, no byte; the job is cancelled, not printed.
+  lst "nopage-$queue" PRINTER="$queue" small.bas /P --pages=99
+  [ "$rc" -eq 0 ] || fail "nopage-$queue: exit $rc"
+  grep -q "Print of file SMALL.BAS is complete." "$D/run/nopage-$queue.out" || fail "nopage-$queue: not complete"
+  wait_idle || true
+  job=$(last_job "$queue")
+  grep -qF "[Job $job] Canceled by" "$D/log/error_log" || fail "nopage-$queue: job $job was not cancelled"
 done
 sleep 0.3
 [ ! -e "$D/out/sink.$((sinks + 1))" ] || fail "midway-rawq: the cancelled job reached the printer"

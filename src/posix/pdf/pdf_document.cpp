@@ -62,13 +62,8 @@ int Document::BeginListing(const char* title, int lineWidth, int widestRow, int 
   grid_.UseSlot(0);
   cut_.clear();
   pendingTitle_ = title;
-  if (titles_.empty()) {
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, date);
-  } else {
-    titles_ += ", ";
-  }
-  titles_ += title;
-  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, titles_.c_str());
+  if (!dated_) cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, date);
+  dated_ = true;
   return Result();
 }
 
@@ -265,10 +260,14 @@ void Document::NextRow() {
 void Document::OpenPage() {
   pageOpen_ = true;
   if (!pendingTitle_.empty()) {
-    // The listing's bookmark, on its first sheet.
+    // The listing's bookmark, on its first sheet, and its part of the title: a listing
+    // that draws no sheet (no page chosen) has neither.
     const std::string link = "page=" + std::to_string(sheets_ + 1);
     cairo_pdf_surface_add_outline(surface_, CAIRO_PDF_OUTLINE_ROOT, pendingTitle_.c_str(),
                                   link.c_str(), CAIRO_PDF_OUTLINE_FLAG_OPEN);
+    if (!titles_.empty()) titles_ += ", ";
+    titles_ += pendingTitle_;
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, titles_.c_str());
     pendingTitle_.clear();
   }
 }

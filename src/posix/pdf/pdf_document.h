@@ -34,6 +34,7 @@ class Document {
   int FeedUtf8(std::string_view bytes);
   int EndListing();
   int Finish();
+  int Sheets() const { return sheets_; }
   // From here on nothing more is written (destroying the surface finishes it, and those
   // writes are refused): what was written stays without its end.
   void Discard() { discarding_ = true; }
@@ -77,6 +78,7 @@ class Document {
   std::string cutClasses_;  // the classes of cut_, when it came with them
   std::string pendingTitle_;
   std::string titles_;
+  bool dated_ = false;  // the creation date is the first listing's
 };
 
 }  // namespace tav::pdf

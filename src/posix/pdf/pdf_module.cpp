@@ -75,6 +75,7 @@ const TavPdfApi kApi = {
       delete Of(d);
     },
     [] { return Guard([] { return CheckFonts(); }); },
+    [](TavPdfDocument* d) { return Of(d)->Sheets(); },
 };
 
 }  // namespace

@@ -71,9 +71,12 @@ struct TavPdfApi {
   // kTavPdfOk when the fonts the sheets are drawn in are there (fontconfig finds a
   // monospaced font with glyphs), checked before anything is written.
   int (*checkFonts)(void);
+  // The sheets drawn so far (a document with none is not worth writing: its end alone would
+  // make one blank sheet).
+  int (*sheets)(TavPdfDocument*);
 };
 
-inline constexpr int kTavPdfApiVersion = 4;
+inline constexpr int kTavPdfApiVersion = 5;
 inline constexpr char kTavPdfEntryPoint[] = "tav_lst_pdf_api";
 
 // The module's one exported symbol.

@@ -101,7 +101,7 @@ PdfFile::PdfFile(const std::string& path, const std::vector<FileIdentity>& sourc
   // The module and the fonts first: a file is neither made nor touched for a PDF that
   // cannot be drawn.
   LoadPdfModule(kOperations);
-  const PdfSheet sheet = SheetOf(chosen, chosen.paper ? *chosen.paper : SystemPaper(kOperations));
+  sheet_ = SheetOf(chosen, chosen.paper ? *chosen.paper : SystemPaper(kOperations));
   struct stat before;
   made_ = !standardOutput_ && lstat(path.c_str(), &before) != 0 && errno == ENOENT;
   fd_ = standardOutput_ ? STDOUT_FILENO : OpenPrinterPath(path, sources, false);
@@ -117,23 +117,28 @@ PdfFile::PdfFile(const std::string& path, const std::vector<FileIdentity>& sourc
       temporary_ = OpenTemporaryFile();
       if (temporary_ < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
     }
-    spool_.emplace();
-    document_ = std::make_unique<PdfDocument>(
-        sheet,
-        // Inside the PDF library's callback: the wait for a printer that takes nothing may
-        // not throw, and gives up with EINTR at a break key (PdfDocument then ends by it).
-        [this](const char* data, std::size_t size) { return WriteOut(data, size); }, kOperations,
-        [this] {
-          // Cut back to where the document began; nothing more can be done when that fails.
-          if (cutBack_ >= 0) (void)!ftruncate(fd_, cutBack_);
-          cutBack_ = -1;
-        });
-    if (standardOutput_) document_->EndWithReader();
+    spool_.emplace(replace_);
+    document_ = NewDocument();
   } catch (...) {
     Close();
     RemoveIfMadeEmpty();
     throw;
   }
+}
+
+std::unique_ptr<PdfDocument> PdfFile::NewDocument() {
+  auto document = std::make_unique<PdfDocument>(
+      sheet_,
+      // Inside the PDF library's callback: the wait for a printer that takes nothing may
+      // not throw, and gives up with EINTR at a break key (PdfDocument then ends by it).
+      [this](const char* data, std::size_t size) { return WriteOut(data, size); }, kOperations,
+      [this] {
+        // Cut back to where the document began; nothing more can be done when that fails.
+        if (cutBack_ >= 0) (void)!ftruncate(fd_, cutBack_);
+        cutBack_ = -1;
+      });
+  if (standardOutput_) document->EndWithReader();
+  return document;
 }
 
 PdfFile::~PdfFile() {
@@ -166,24 +171,33 @@ void PdfFile::Close() noexcept {
   fd_ = -1;
 }
 
+void PdfFile::Draw(const std::string& title, const PageShape& shape, bool utf8,
+                   const std::function<void(const ListingSpool::Take& feed)>& replay) {
+  document_->BeginListing(title, shape, utf8);
+  replay([this](ListingSpool::Kind kind, std::string_view bytes, const Highlight* classes) {
+    switch (kind) {
+      case ListingSpool::Kind::kBytes:
+        document_->Feed(bytes);
+        break;
+      case ListingSpool::Kind::kClassed:
+        document_->FeedClassed(bytes, classes);
+        break;
+      case ListingSpool::Kind::kUtf8:
+        document_->FeedUtf8(bytes);
+        break;
+    }
+  });
+  document_->EndListing();
+}
+
 void PdfFile::Complete(const std::string& title, const PageShape& shape, bool utf8, bool last) {
+  // Kept to be drawn again: a spool that cannot take it fails the listing before any of it
+  // is in the document.
+  if (replace_) spool_->Spill();
+  ListingSpool::Kept pieces;
   try {
-    document_->BeginListing(title, shape, utf8);
-    spool_->Replay(
-        [this](ListingSpool::Kind kind, std::string_view bytes, const Highlight* classes) {
-          switch (kind) {
-            case ListingSpool::Kind::kBytes:
-              document_->Feed(bytes);
-              break;
-            case ListingSpool::Kind::kClassed:
-              document_->FeedClassed(bytes, classes);
-              break;
-            case ListingSpool::Kind::kUtf8:
-              document_->FeedUtf8(bytes);
-              break;
-          }
-        });
-    document_->EndListing();
+    Draw(title, shape, utf8,
+         [this, &pieces](const ListingSpool::Take& feed) { pieces = spool_->Replay(feed); });
   } catch (...) {
     // Half a listing is in the document: it cannot be finished.
     finished_ = true;
@@ -191,14 +205,74 @@ void PdfFile::Complete(const std::string& title, const PageShape& shape, bool ut
     throw;
   }
   ++completed_;
+  if (replace_) kept_.push_back({title, shape, utf8, pieces});
   if (last) Finish();
 }
 
+namespace {
+
+// The disk holds no more: a smaller document may still fit.
+bool OutOfRoom(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+}  // namespace
+
 void PdfFile::Finish() {
   finished_ = true;
+  // No page chosen in any listing: no document (its end alone would be a blank sheet).
+  if (!document_->HasSheets()) {
+    document_->Abandon();
+    return;
+  }
   document_->Finish();
   if (!replace_) return;
-  if (int error = CopyOver()) throw Failure(WriteFailureMessage(error), kOperations.close);
+  const int error = CopyOver();
+  if (error == 0) return;
+  // The listings before the last may fit: the document drawn again without it, and so on.
+  int again = error;
+  for (std::size_t count = kept_.size(); OutOfRoom(again) && count-- > 0;) {
+    try {
+      again = CopyFirst(count);
+    } catch (const Failure&) {
+      break;
+    }
+  }
+  if (again != 0) LeaveAsItWas();
+  throw Failure(WriteFailureMessage(error), kOperations.close);
+}
+
+int PdfFile::CopyFirst(std::size_t count) {
+  // What the last try reserved beyond the file's end is given back first.
+  struct stat info;
+  if (fstat(fd_, &info) == 0) (void)!ftruncate(fd_, info.st_size);
+  if (ftruncate(temporary_, 0) != 0 || lseek(temporary_, 0, SEEK_SET) != 0) return errno;
+  written_ = 0;
+  document_ = NewDocument();
+  for (std::size_t i = 0; i < count; ++i) {
+    const KeptListing& listing = kept_[i];
+    Draw(listing.title, listing.shape, listing.utf8,
+         [this, &listing](const ListingSpool::Take& feed) {
+           spool_->ReplayKept(listing.pieces, feed);
+         });
+  }
+  if (!document_->HasSheets()) {
+    document_->Abandon();
+    return ENOSPC;  // none of them has a sheet: fewer have none either
+  }
+  document_->Finish();
+  return CopyOver();
+}
+
+void PdfFile::LeaveAsItWas() noexcept {
+  // A file this run made is emptied, to be taken away; one that was there was not touched
+  // (the room for the document is reserved before it is written), but for the room itself.
+  struct stat info;
+  if (made_) {
+    (void)!ftruncate(fd_, 0);
+  } else if (fstat(fd_, &info) == 0) {
+    (void)!ftruncate(fd_, info.st_size);
+  }
 }
 
 int PdfFile::WriteOut(const char* data, std::size_t size) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,10 @@ namespace tav {
 // the first completed listing on; on a regular file (`>`, `>>`), a document that cannot be
 // finished is cut back to where this run's bytes began. A run that stops after some
 // listings were completed finishes the document with them (when the PdfFile goes); a file
-// the run made for a document that never came is not left behind, not even empty.
+// the run made for a document that never came is not left behind, not even empty. When the
+// finished document does not fit the named file's disk, it is drawn again from the spools
+// of all but the last listing, and so on down to none (the file as it was). A document
+// with no sheet at all (no page chosen) is not written.
 class PdfFile {
  public:
   // Checks the module and its fonts, then opens `path` (not truncated; an empty path:
@@ -49,7 +53,23 @@ class PdfFile {
   void Complete(const std::string& title, const PageShape& shape, bool utf8, bool last);
 
  private:
+  struct KeptListing {
+    std::string title;
+    PageShape shape;
+    bool utf8;
+    ListingSpool::Kept pieces;
+  };
+
+  std::unique_ptr<PdfDocument> NewDocument();
+  // Draws one listing's pieces, handed to `feed` by `replay`, into the document.
+  void Draw(const std::string& title, const PageShape& shape, bool utf8,
+            const std::function<void(const ListingSpool::Take& feed)>& replay);
   void Finish();
+  // Draws the first `count` kept listings into a new document and copies it over the
+  // target file; 0, an errno value, or -1 when it has no sheet. Throws Failure.
+  int CopyFirst(std::size_t count);
+  // The file as it was before the run: nothing of the document stays in it.
+  void LeaveAsItWas() noexcept;
   void Close() noexcept;
   // Copies the finished document over the target file; 0 or an errno value.
   int CopyOver() const;
@@ -70,9 +90,11 @@ class PdfFile {
   off_t written_ = 0;     // replace_: the document's size so far
   off_t cutBack_ = -1;    // otherwise on a regular file: where this run's bytes begin
   WriteWaits waits_ = WriteWaits::kNever;
+  PdfSheet sheet_;
   std::optional<ListingSpool> spool_;  // made once the target is open
   std::unique_ptr<PdfDocument> document_;
   std::size_t completed_ = 0;
+  std::vector<KeptListing> kept_;  // replace_: the completed listings, to draw again
   bool finished_ = false;
 };
 

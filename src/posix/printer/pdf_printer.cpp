@@ -171,10 +171,17 @@ void PdfDocument::Abandon() noexcept {
 int PdfDocument::Write(void* closure, const unsigned char* data, std::size_t size) {
   auto* self = static_cast<PdfDocument*>(closure);
   self->buffer_.append(reinterpret_cast<const char*>(data), size);
-  return self->buffer_.size() >= kWriteBlock ? self->WriteOut() : 0;
+  return self->buffer_.size() >= kWriteBlock && self->HasSheets() ? self->WriteOut() : 0;
+}
+
+bool PdfDocument::HasSheets() const {
+  // (Finish: the document is in the module's hands, and was seen to have a sheet.)
+  return drawn_ || (document_ != nullptr && api_.sheets(document_) > 0);
 }
 
 int PdfDocument::WriteOut() {
+  if (!drawn_ && !HasSheets()) return writeError_;
+  drawn_ = true;
   if (writeError_ == 0 && !buffer_.empty()) writeError_ = write_(buffer_.data(), buffer_.size());
   buffer_.clear();
   return writeError_;
@@ -228,6 +235,7 @@ void PdfDocument::EndListing() {
 }
 
 void PdfDocument::Finish() {
+  drawn_ = true;
   TavPdfDocument* document = document_;
   document_ = nullptr;
   const int result = api_.finish(document);

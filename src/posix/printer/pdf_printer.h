@@ -73,6 +73,10 @@ class PdfDocument {
   void FeedUtf8(std::string_view bytes);
   // Ends the listing and writes what is buffered.
   void EndListing();
+  // Whether a sheet has been drawn. Until one is, nothing is written: a document with no
+  // sheet is given up (Abandon) rather than finished, as its end alone would make a blank
+  // sheet.
+  bool HasSheets() const;
   // Writes the document's end; the document is complete.
   void Finish();
   // The document goes to standard output: a reader that goes away ends the run as it ends
@@ -94,6 +98,7 @@ class PdfDocument {
   std::function<void()> abandoned_;
   int writeError_ = 0;
   bool endsWithReader_ = false;
+  bool drawn_ = false;  // a sheet was drawn: what is gathered may be written
   std::string buffer_;
 };
 

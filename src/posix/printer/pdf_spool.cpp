@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -30,7 +31,7 @@ std::size_t PieceSize(const PieceHead& head) {
 
 }  // namespace
 
-ListingSpool::ListingSpool() : fd_(OpenTemporaryFile()) {
+ListingSpool::ListingSpool(bool keep) : fd_(OpenTemporaryFile()), keep_(keep) {
   if (fd_ < 0) throw Failure(OpenFailureMessage(errno), Operation::kOpenPrinter);
   memory_.reserve(kSpoolBlock);
 }
@@ -62,9 +63,13 @@ void ListingSpool::Record(Kind kind, std::string_view bytes, const Highlight* cl
 void ListingSpool::Spill() {
   if (memory_.empty()) return;
   if (int error = WriteAll(fd_, memory_.data(), memory_.size())) {
+    // What part of it went in is no part of a listing.
+    if (ftruncate(fd_, end_) != 0 || lseek(fd_, end_, SEEK_SET) != end_) {
+      throw Failure("Device I/O error", Operation::kWritePrinter);
+    }
     throw Failure(WriteFailureMessage(error), Operation::kWritePrinter);
   }
-  spilled_ = true;
+  end_ += static_cast<off_t>(memory_.size());
   memory_.clear();
 }
 
@@ -83,39 +88,51 @@ std::size_t ListingSpool::TakePieces(std::string_view pieces, const Take& take) 
   return used;
 }
 
-void ListingSpool::Replay(const Take& take) {
-  if (spilled_) {
-    Spill();
-    if (lseek(fd_, 0, SEEK_SET) != 0) {
-      throw Failure("Device I/O error", Operation::kWritePrinter);
+void ListingSpool::ReplayFile(off_t from, off_t to, const Take& take) {
+  // A piece cut by the end of a read waits at the start of the next.
+  std::string pending;
+  while (from < to) {
+    const std::size_t kept = pending.size();
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<off_t>(to - from, static_cast<off_t>(kSpoolBlock)));
+    pending.resize(kept + want);
+    const ssize_t got = pread(fd_, pending.data() + kept, want, from);
+    if (got < 0 && errno == EINTR) {
+      pending.resize(kept);
+      continue;
     }
-    // A piece cut by the end of a read waits at the start of the next.
-    std::string pending;
-    for (;;) {
-      const std::size_t kept = pending.size();
-      pending.resize(kept + kSpoolBlock);
-      const ssize_t got = read(fd_, pending.data() + kept, kSpoolBlock);
-      if (got < 0 && errno == EINTR) {
-        pending.resize(kept);
-        continue;
-      }
-      if (got < 0) throw Failure(ReadFailureMessage(errno), Operation::kWritePrinter);
-      pending.resize(kept + static_cast<std::size_t>(got));
-      if (got == 0) break;
-      pending.erase(0, TakePieces(pending, take));
-    }
-    if (!pending.empty()) throw Failure("Device I/O error", Operation::kWritePrinter);
+    if (got < 0) throw Failure(ReadFailureMessage(errno), Operation::kWritePrinter);
+    if (got == 0) break;
+    pending.resize(kept + static_cast<std::size_t>(got));
+    from += got;
+    pending.erase(0, TakePieces(pending, take));
   }
+  if (from != to || !pending.empty()) throw Failure("Device I/O error", Operation::kWritePrinter);
+}
+
+ListingSpool::Kept ListingSpool::Replay(const Take& take) {
+  if (keep_) Spill();
+  ReplayFile(begin_, end_, take);
   const std::size_t used = TakePieces(memory_, take);
   if (used != memory_.size()) throw Failure("Device I/O error", Operation::kWritePrinter);
-  Clear();
+  const Kept listing{begin_, end_};
+  if (keep_) {
+    begin_ = end_;
+  } else {
+    Clear();
+  }
+  return listing;
+}
+
+void ListingSpool::ReplayKept(Kept kept, const Take& take) {
+  ReplayFile(kept.from, kept.to, take);
 }
 
 void ListingSpool::Clear() {
   memory_.clear();
-  if (!spilled_) return;
-  spilled_ = false;
-  if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) {
+  if (end_ == begin_) return;
+  end_ = begin_;
+  if (ftruncate(fd_, end_) != 0 || lseek(fd_, end_, SEEK_SET) != end_) {
     throw Failure("Device I/O error", Operation::kWritePrinter);
   }
 }

@@ -117,6 +117,13 @@ class SpoolerJob final : public ClassedPrinterChannel {
   void Close() override {
     Flush();
     Start();
+    // No page chosen (--pages past the end): a PDF with no sheet, or a raw job of no byte,
+    // is not printed (a blank sheet, a job of nothing); its job is cancelled.
+    if ((destination_.kind == JobKind::kPdf && !pdf_->HasSheets()) ||
+        (destination_.kind == JobKind::kRaw && !sent_)) {
+      Cancel();
+      return;
+    }
     if (destination_.kind == JobKind::kText) {
       text_.Finish(converted_);
       Send(converted_);
@@ -138,7 +145,7 @@ class SpoolerJob final : public ClassedPrinterChannel {
     OnPdf([&] {
       BeginPdf();
       pdf_->EndListing();
-      pdf_->Finish();
+      if (pdf_->HasSheets()) pdf_->Finish();
     });
   }
 
@@ -225,6 +232,7 @@ class SpoolerJob final : public ClassedPrinterChannel {
     if (cups_.writeRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
       FailRequest(*stall_, "Device I/O error", Operation::kWriteSpooler);
     }
+    sent_ = true;
   }
 
   // A failure stop: nothing of a half-made listing is printed. The document request is
@@ -255,6 +263,7 @@ class SpoolerJob final : public ClassedPrinterChannel {
   std::unique_ptr<PdfDocument> pdf_;  // a PDF job's document
   bool pdfBegun_ = false;
   bool pdfDone_ = false;
+  bool sent_ = false;  // bytes went to the job
 };
 
 }  // namespace
