@@ -145,5 +145,30 @@ TEST(ListingSpoolTest, GivesBackEveryPieceInOrderFromMemoryAndFromItsFile) {
   }
 }
 
+// What a kept listing's replay gives back, as one string of its bytes.
+std::string Bytes(ListingSpool& spool, ListingSpool::Kept kept) {
+  std::string got;
+  spool.ReplayKept(kept, [&](ListingSpool::Kind, std::string_view bytes, const Highlight*) {
+    got.append(bytes);
+  });
+  return got;
+}
+
+TEST(ListingSpoolTest, KeepsEveryCompletedListingToBeReplayedAgainAndNoneThatWasDropped) {
+  ListingSpool spool(true);
+  const std::string big(300 * 1024, 'b');  // past the memory
+  spool.Append("first", nullptr);
+  const ListingSpool::Kept first = spool.Replay([](auto...) {});
+  spool.Append(big, nullptr);
+  spool.Append("failed", nullptr);
+  spool.Clear();
+  spool.Append(big, nullptr);
+  spool.AppendUtf8("second");
+  const ListingSpool::Kept second = spool.Replay([](auto...) {});
+  EXPECT_EQ(Bytes(spool, first), "first");
+  EXPECT_EQ(Bytes(spool, second), big + "second");
+  EXPECT_EQ(Bytes(spool, first), "first");
+}
+
 }  // namespace
 }  // namespace tav
