@@ -122,6 +122,23 @@ PosixDevices::PosixDevices(Terminal& terminal) : terminal_(terminal) {
   printFormat_ = ParsePrintFormat(getenv(kFormatVariable)).value_or(PrintFormat::kAuto);
 }
 
+namespace {
+
+// Whether `path` is a terminal: standard output while that is one, or a terminal device by
+// any name (/dev/tty, the terminal's own device). Only a character device is opened to ask.
+bool NamesTerminal(const char* path) {
+  if (IsStandardOutputPath(path)) return isatty(STDOUT_FILENO) != 0;
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  const int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool terminal = isatty(fd) != 0;
+  close(fd);
+  return terminal;
+}
+
+}  // namespace
+
 std::string ConfigurationError(OutputDevice listingDevice) {
   const char* format = getenv(kFormatVariable);
   const std::optional<PrintFormat> parsed = ParsePrintFormat(format);
@@ -132,7 +149,7 @@ std::string ConfigurationError(OutputDevice listingDevice) {
   // A PDF's bytes on the screen are of no use and garble it.
   const char* path = getenv(kPrinterVariable);
   if (listingDevice == OutputDevice::kPrinter && path != nullptr && *path != '\0' &&
-      MakesPdf(*parsed, path) && IsStandardOutputPath(path) && isatty(STDOUT_FILENO)) {
+      MakesPdf(*parsed, path) && NamesTerminal(path)) {
     return "a PDF is not written onto the terminal: redirect standard output "
            "(> listing.pdf) or name a file (TAV_LST_PRN=listing.pdf)";
   }

@@ -21,6 +21,16 @@ PRELUDE="ln -sf \$(tty) tty.pdf" start 80 24 TAV_LST_PRN=tty.pdf -- a.bas /p
 expect_end 2
 expect_screen "refused for tty.pdf" "0 2 1" <<<"$(as_screen <<<"$refusal")"
 
+# A terminal named by its own path: the controlling terminal, and the pane's device, while
+# standard output goes elsewhere.
+for printer in /dev/tty '$(tty)'; do
+  echo "== TAV_LST_PRN=$printer, standard output redirected"
+  PRELUDE="export TAV_LST_PRN=$printer" REDIRECT='>out.txt' start 80 24 TAV_LST_FORMAT=pdf -- a.bas /p
+  expect_end 2
+  expect_screen "refused for $printer" "0 2 1" <<<"$(as_screen <<<"$refusal")"
+  [ ! -s "$T/out.txt" ] || fail "$printer: something was written to standard output"
+done
+
 echo "== redirected"
 REDIRECT='>listing.pdf' start 80 24 TAV_LST_FORMAT=pdf TAV_LST_PRN=- -- a.bas /p
 expect_end 0
