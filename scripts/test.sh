@@ -4,8 +4,9 @@
 # fuzzes for a minute. The last line adds up everything it ran:
 #   N passed, N failed, N skipped
 # and the exit status is non-zero when anything failed or did not build.
-# It takes about 5 minutes on 2 cores and leaves some 600 MB of build trees: build/ (g++),
-# build-clang/ (clang's warnings), build-asan/ (ASan and UBSan), build-fuzz/ (libFuzzer).
+# It takes about 5 minutes on 15 cores (more on fewer) and leaves some 600 MB of build
+# trees: build/ (g++), build-clang/ (clang's warnings), build-asan/ (ASan and UBSan),
+# build-fuzz/ (libFuzzer).
 # Each step's full output is kept in build-logs/; only failures are shown.
 set -uo pipefail
 cd "$(dirname "$0")/.."
