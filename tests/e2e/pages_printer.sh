@@ -10,13 +10,8 @@
 source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 skip_unless faketime python3 pdfinfo pdftotext pdftohtml
 
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
-unset PAPERSIZE
-echo a4 >a4
-
 source "$TAV_SOURCE_DIR/tests/support/pdf_listing.bash"
+pdf_scratch
 
 # chosen WHOLE LIST: the bytes of WHOLE's pages that LIST chooses, cut at its form feeds
 # (one complete listing after another, each with its own pages from 1).

@@ -9,11 +9,8 @@ source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 skip_unless faketime pdftotext fc-match python3
 support=$TAV_SOURCE_DIR/tests/support
 
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
-unset PAPERSIZE
-echo a4 >a4
+source "$TAV_SOURCE_DIR/tests/support/pdf_listing.bash"
+pdf_scratch
 
 # faces NAME COLUMNS EXPECTED ARGS...: ARGS listed into NAME.pdf (and NAME.prn), COLUMNS
 # wide; its faces must be EXPECTED's (a file of pdf_faces.py).

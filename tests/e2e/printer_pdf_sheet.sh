@@ -12,15 +12,8 @@ source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 skip_unless faketime pdfinfo pdffonts pdftotext pdftoppm python3
 support=$TAV_SOURCE_DIR/tests/support
 
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
-
-# The paper is each run's own, never the caller's: the papersize file $T/a4 unless a
-# variable says otherwise.
-unset PAPERSIZE
-echo a4 >a4
 source "$TAV_SOURCE_DIR/tests/support/pdf_listing.bash"
+pdf_scratch
 # page_png PDF SHEET: the sheet rendered as PDF-SHEET.png, for the eye.
 page_png() { pdftoppm -png -r 50 -f "$2" -l "$2" -singlefile "$1" "${1%.pdf}-$2"; }
 

@@ -10,11 +10,8 @@ source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 skip_unless faketime pdftotext python3
 support=$TAV_SOURCE_DIR/tests/support
 
-T=$(mktemp -d)
-trap '[ -n "${TAV_KEEP:-}" ] || rm -rf "$T"' EXIT
-cd "$T"
-unset PAPERSIZE
-echo a4 >a4
+source "$TAV_SOURCE_DIR/tests/support/pdf_listing.bash"
+pdf_scratch
 
 # text FILE ARGS...: FILE listed with ARGS into a printer file and a PDF; the PDF's text
 # layer must be the printer file's rows.

@@ -9,11 +9,8 @@ source "$TAV_SOURCE_DIR/tests/support/e2e_lib.bash"
 skip_unless faketime pdftoppm python3
 support=$TAV_SOURCE_DIR/tests/support
 
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
-unset PAPERSIZE
-echo a4 >a4
+source "$TAV_SOURCE_DIR/tests/support/pdf_listing.bash"
+pdf_scratch
 
 # sheet NAME FILE ARGS...: FILE listed into NAME.prn and NAME.pdf (A4).
 sheet() {

@@ -1,7 +1,19 @@
 # Shared by the e2e scripts that list into printer files and PDFs (source it after
-# e2e_lib.bash, from the script's own directory $T, with the papersize file $T/a4 written):
+# e2e_lib.bash; run pdf_scratch, or work in a directory $T of the script's own with the
+# papersize file $T/a4 written):
 # the program run with the clock fixed, the PDF's sheets checked against the printer file,
 # the sheet count and size poppler reads, and the failure report a run ends with.
+
+# pdf_scratch: a scratch directory $T made the working directory (removed at the end
+# unless TAV_KEEP is set) and the papersize file $T/a4, so that the paper is each run's
+# own, never the caller's, unless a variable says otherwise.
+pdf_scratch() {
+  T=$(mktemp -d)
+  trap '[ -n "${TAV_KEEP:-}" ] || rm -rf "$T"' EXIT
+  cd "$T" || exit 1
+  unset PAPERSIZE
+  echo a4 >a4
+}
 
 # lst NAME [VAR=VALUE...] ARGS...: the program with the clock fixed and the papersize file
 # $T/a4 (unless a variable says otherwise); its console in NAME.out, standard error in
